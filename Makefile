@@ -1,0 +1,47 @@
+# One-word entry points; CMake does the building.
+#   make run [FILE=pic.bin]   build and start the editor
+#   make test                 install what the tests need, build, run every test
+#   make sanitize             the tests again under ASan and UBSan
+#   make fuzz [FUZZ_SECONDS=60]  the input decoder under libFuzzer (clang)
+
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+CMAKE_FLAGS ?=
+
+# Debian packages the build and the tests need.
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev
+
+.PHONY: all build run test deps sanitize fuzz clean
+
+all: build
+
+build:
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run:
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMIX_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target vellumix
+	@$(BUILD)/vellumix $(FILE)
+
+deps:
+	@bash tools/ensure-packages $(PACKAGES)
+
+test: deps
+	@$(MAKE) --no-print-directory build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+sanitize: deps
+	@$(MAKE) --no-print-directory build BUILD=build-sanitize CMAKE_FLAGS="-DVELLUMIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	@cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMIX_TESTS=OFF -DVELLUMIX_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@mkdir -p build-fuzz/corpus-decoder
+	@build-fuzz/decoder_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus-decoder tests/fuzz/seeds/decoder
+
+clean:
+	rm -rf build build-sanitize build-fuzz

@@ -1,0 +1,39 @@
+#include "app/program.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/start_up.h"
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "pc/machine.h"
+#include "screen/colours.h"
+#include "screen/document_cover.h"
+
+int vellumix_main(int argc, char** argv) {
+  file_name[0] = '\0';
+  if (argc >= 2) {
+    size_t length = std::strlen(argv[1]);
+    if (length >= sizeof file_name) {
+      // Longer than any path the system opens: refused, never cut short.
+      std::fprintf(pc::standard_output(), "\n\nPlease check file %s, I can't load it!\n", argv[1]);
+      return 1;
+    }
+    std::memcpy(file_name, argv[1], length + 1);
+  }
+  start_up(file_name);
+  // Until the editing modes take over, the editor shows the document and
+  // ends at the first key.
+  read_key();
+  restore_dos_screen();
+  return 0;
+}
+
+void reset_editor_state() {
+  pc::reset_machine();
+  reset_console();
+  pointer_visible = 0;
+  reset_colours();
+  reset_document_covers();
+  reset_start_up();
+}

@@ -1,0 +1,69 @@
+#include "app/start_up.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "pc/machine.h"
+#include "screen/cells.h"
+#include "screen/endoom_file.h"
+
+char file_name[kFileNameSize];
+SavedDosScreen saved_dos_screen;
+
+namespace {
+
+bool is_usage_request(const char* name) {
+  return std::strcmp(name, "/?") == 0 || std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0;
+}
+
+}  // namespace
+
+void start_up(char* name) {
+  if (is_usage_request(name)) {
+    print_usage();
+    pc::end_program(0);
+  }
+  if (std::strcmp(name, "--version") == 0) {
+    print_version();
+    pc::end_program(0);
+  }
+  if (!mouse_reset()) {
+    std::fputs("\nNo Microsoft compatible mouse found! aborting...\n", pc::standard_output());
+    pc::end_program(1);
+  }
+  mouse_hide();
+  line_advance_on_wrap = 0;
+  saved_dos_screen.col = static_cast<int16_t>(cursor_col());
+  saved_dos_screen.row = static_cast<int16_t>(cursor_row());
+  save_text(1, 1, 80, 25, saved_dos_screen.image);
+  pc::set_break_handler(on_break);
+  pc::set_hang_up_handler(write_emergency_copy);
+  set_cursor_shape(None);
+  clear_canvas();
+  set_window(1, 1, 80, 25);
+  if (name[0] && !load_image(name)) {
+    restore_dos_screen();
+    std::fprintf(pc::standard_output(), "\n\nPlease check file %s, I can't load it!\n", name);
+    pc::end_program(1);
+  }
+  mouse_show();
+}
+
+void restore_dos_screen() {
+  mouse_hide();
+  restore_text(1, 1, 80, 25, saved_dos_screen.image);
+  go_to(saved_dos_screen.col, saved_dos_screen.row - 1);
+  set_cursor_shape(Normal);
+}
+
+int16_t on_break() {
+  restore_dos_screen();
+  return 0;
+}
+
+void reset_start_up() {
+  file_name[0] = '\0';
+  std::memset(&saved_dos_screen, 0, sizeof saved_dos_screen);
+}

@@ -1,0 +1,27 @@
+// Start-up and shutdown: the command line, the DOS screen saved and put
+// back, the break handler.
+#pragma once
+#include <climits>
+#include <cstdint>
+
+#include "screen/cell.h"
+
+// The current file name: any path the system accepts, kept as typed.
+constexpr int kFileNameSize = PATH_MAX;
+extern char file_name[kFileNameSize];
+
+struct SavedDosScreen {
+  ScreenImage image;
+  int16_t col;
+  int16_t row;
+};
+extern SavedDosScreen saved_dos_screen;
+
+void start_up(char* name);
+void print_usage();
+void print_version();
+void restore_dos_screen();
+int16_t on_break();
+// The hang-up hook: the document goes to an emergency copy beside the file.
+void write_emergency_copy();
+void reset_start_up();

@@ -1,0 +1,26 @@
+#include <cstdio>
+
+#include "app/credits.h"
+#include "app/start_up.h"
+#include "pc/machine.h"
+
+void print_usage() {
+  std::fprintf(pc::standard_output(),
+               "\n"
+               "Description: VELLUMIX is a utility that\n"
+               "        edits ENDOOM data in a DOOM PWAD file.\n"
+               "        For more details, see the online\n"
+               "        help (press F1 once the program is running).\n"
+               "\n"
+               "Syntax: VELLUMIX [/?] [filename]\n"
+               "\n"
+               "        Specifying a filename will\n"
+               "        load and display that file.\n"
+               "        (You need to extract it from a WAD first.)\n"
+               "\n"
+               "VELLUMIX v%s.%s %s\n"
+               "%s\n",
+               kVersionMajor, kVersionMinor, kCredit, kContact);
+}
+
+void print_version() { std::fputs(VELLUMIX_VERSION_TEXT "\n", pc::standard_output()); }

@@ -1,0 +1,30 @@
+// The one boundary between the virtual PC and whatever drives it: the real
+// terminal or the scripted host of the tests.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+struct Video;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Driver function 0 asks this: is there a pointing device at all?
+  virtual bool pointing_device() = 0;
+  // Show video memory and the hardware cursor.
+  virtual void draw(const Video& video) = 0;
+  // Block until input has been handed to pc (through the take_* calls of
+  // pc/machine.h) or until the clock reaches deadline_ms; a negative deadline
+  // waits for input only. Returns whether any input was handed over.
+  virtual bool wait(int64_t deadline_ms) = 0;
+  virtual void tone_on(unsigned hz) = 0;
+  virtual void tone_off() = 0;
+  virtual int64_t now_ms() = 0;
+  // Give the terminal back to the user (idempotent).
+  virtual void give_back() = 0;
+  // Leave the process with this status; never returns.
+  [[noreturn]] virtual void end_process(int status) = 0;
+};
+
+}  // namespace pc

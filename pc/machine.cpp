@@ -1,0 +1,109 @@
+#include "pc/machine.h"
+
+#include <cstdlib>
+
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+#include "pc/video.h"
+
+namespace pc {
+namespace {
+
+Host* current_host = nullptr;
+BreakHandler break_handler = nullptr;
+HangUpHandler hang_up_handler = nullptr;
+bool break_pending = false;
+int hang_up_status = -1;  // -1: none pending
+bool servicing = false;
+std::FILE* out_stream = nullptr;
+std::FILE* err_stream = nullptr;
+
+// Status the system gives a program that its break signal ends unhandled.
+constexpr int kUnhandledBreakStatus = 130;
+
+}  // namespace
+
+void install_host(Host* h) { current_host = h; }
+Host& host() { return *current_host; }
+
+void reset_machine() {
+  reset_video();
+  reset_keyboard();
+  reset_mouse_driver();
+  break_handler = nullptr;
+  hang_up_handler = nullptr;
+  break_pending = false;
+  hang_up_status = -1;
+  servicing = false;
+}
+
+void service_signals() {
+  // A handler's own queries must not run it again.
+  if (servicing) return;
+  if (hang_up_status >= 0) {
+    int status = hang_up_status;
+    hang_up_status = -1;
+    servicing = true;
+    if (hang_up_handler) hang_up_handler();
+    servicing = false;
+    end_program(status);
+  }
+  if (break_pending) {
+    break_pending = false;
+    if (!break_handler) end_program(kUnhandledBreakStatus);
+    servicing = true;
+    int16_t result = break_handler();
+    servicing = false;
+    if (result == 0) end_program(0);
+  }
+}
+
+void idle() {
+  service_signals();
+  current_host->draw(video);
+  while (!current_host->wait(-1)) service_signals();
+  service_signals();
+}
+
+void wait_for_key() {
+  while (!key_available()) idle();
+}
+
+void pause_ms(unsigned ms) {
+  service_signals();
+  current_host->draw(video);
+  int64_t deadline = current_host->now_ms() + ms;
+  while (current_host->now_ms() < deadline) {
+    current_host->wait(deadline);
+    service_signals();
+  }
+}
+
+int64_t now_ms() { return current_host->now_ms(); }
+void tone_on(unsigned hz) { current_host->tone_on(hz); }
+void tone_off() { current_host->tone_off(); }
+
+void set_break_handler(BreakHandler handler) { break_handler = handler; }
+void set_hang_up_handler(HangUpHandler handler) { hang_up_handler = handler; }
+
+void take_break() { break_pending = true; }
+void take_hang_up(int status) {
+  if (hang_up_status < 0) hang_up_status = status;
+}
+
+void end_program(int status) {
+  current_host->give_back();
+  std::fflush(standard_output());
+  std::fflush(standard_error());
+  current_host->end_process(status);
+  std::abort();  // a host's end_process never returns
+}
+
+std::FILE* standard_output() { return out_stream ? out_stream : stdout; }
+std::FILE* standard_error() { return err_stream ? err_stream : stderr; }
+void set_standard_streams(std::FILE* out, std::FILE* err) {
+  out_stream = out;
+  err_stream = err;
+}
+
+}  // namespace pc

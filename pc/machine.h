@@ -1,0 +1,50 @@
+// The machine around the program: the host it runs on, waiting, the clock,
+// the speaker, the break and hang-up hooks and the end of the program.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "pc/host.h"
+
+namespace pc {
+
+void install_host(Host* host);
+Host& host();
+
+// Fresh machine: video, keyboard, mouse driver, hooks, pending signals.
+void reset_machine();
+
+// Draw the current video memory, then block until at least one input event
+// has been taken. Every polling loop calls this when a pass finds nothing.
+void idle();
+// Block for key input (read_key and read_char wait through this).
+void wait_for_key();
+void pause_ms(unsigned ms);
+int64_t now_ms();
+void tone_on(unsigned hz);
+void tone_off();
+
+// Run a pending break or hang-up; called by every query and wait.
+void service_signals();
+
+// The break hook (the system's Ctrl-Break handler); 0 ends the program
+// with status 0.
+using BreakHandler = int16_t (*)();
+void set_break_handler(BreakHandler handler);
+// Taken when the terminal goes away: writes the emergency copy.
+using HangUpHandler = void (*)();
+void set_hang_up_handler(HangUpHandler handler);
+
+// Host side: signals noted in the main flow.
+void take_break();
+void take_hang_up(int status);
+
+// Give the terminal back, flush standard output, leave with this status.
+[[noreturn]] void end_program(int status);
+
+// Where the program's texts go: standard output unless a test captures it.
+std::FILE* standard_output();
+std::FILE* standard_error();
+void set_standard_streams(std::FILE* out, std::FILE* err);
+
+}  // namespace pc

@@ -1,0 +1,29 @@
+// The int 33h mouse driver: functions 0, 1, 2, 3, 4, 5, 7, 8 on a register
+// block, positions in units of 8 to a cell, the text pointer drawn into
+// video memory with screen mask 0x77FF and cursor mask 0x7700.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+struct MouseRegisters {
+  uint16_t ax, bx, cx, dx;
+};
+
+void reset_mouse_driver();
+// The program's software interrupt 0x33.
+void mouse_interrupt(MouseRegisters& regs);
+
+// Host side: the pointer is over this cell (1-based, on the screen).
+void move_pointer_to_cell(int col, int row);
+// Host side: button 0 (left) or 1 (right) went down or up.
+void set_button(int button, bool down);
+
+// Tests watch the calls the program makes.
+using DriverObserver = void (*)(const MouseRegisters& before, const MouseRegisters& after);
+void observe_driver(DriverObserver observer);
+
+// For the hang-up copy: video memory as it is without the pointer drawn in.
+void copy_video_without_pointer(uint8_t out[]);
+
+}  // namespace pc

@@ -1,0 +1,19 @@
+// What the input decoder makes of the terminal's bytes.
+#pragma once
+#include <cstdint>
+
+namespace term {
+
+enum class MouseButton : uint8_t { Left, Right, Middle, None, Wheel };
+
+struct InputEvent {
+  enum class Kind : uint8_t { Key, MousePress, MouseRelease, MouseMove };
+  Kind kind = Kind::Key;
+  uint16_t key = 0;     // BIOS key word (Key)
+  uint8_t shift = 0;    // BIOS shift flags (Key)
+  MouseButton button = MouseButton::None;  // mouse events
+  int col = 0;          // 1-based terminal cell as reported (mouse events)
+  int row = 0;
+};
+
+}  // namespace term

@@ -1,0 +1,228 @@
+#include "tests/support/scripted_host.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "app/program.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+
+namespace script {
+namespace {
+
+constexpr const char* kLetterScan = "\x1E\x30\x2E\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1F\x14\x16\x2F\x11\x2D\x15\x2C";
+
+struct ProgramEnded {
+  int status;
+};
+struct ScriptExhausted {};
+
+class ScriptedHost final : public pc::Host {
+ public:
+  ScriptedHost(const Script& s, const Options& o, Result& r) : script_(s), options_(o), result_(r) {}
+  bool pointing_device() override { return options_.pointing_device; }
+  void draw(const pc::Video&) override { ++result_.draws; }
+  bool wait(int64_t deadline_ms) override {
+    if (deadline_ms >= 0) {
+      if (clock_ < deadline_ms) clock_ = deadline_ms;
+      return false;
+    }
+    if (next_ >= script_.groups.size()) throw ScriptExhausted{};
+    for (const Input& in : script_.groups[next_]) apply(in);
+    ++next_;
+    return true;
+  }
+  void tone_on(unsigned hz) override { result_.tones.push_back({hz, clock_}); }
+  void tone_off() override { result_.tones.push_back({0, clock_}); }
+  int64_t now_ms() override { return clock_; }
+  void give_back() override { result_.gave_back = true; }
+  [[noreturn]] void end_process(int status) override { throw ProgramEnded{status}; }
+  int64_t clock() const { return clock_; }
+
+ private:
+  void apply(const Input& in) {
+    switch (in.kind) {
+      case Input::Kind::Key:
+        pc::store_key(in.word, in.shift);
+        break;
+      case Input::Kind::Move:
+        pc::move_pointer_to_cell(in.col, in.row);
+        break;
+      case Input::Kind::Press:
+        pc::set_button(in.button, true);
+        break;
+      case Input::Kind::Release:
+        pc::set_button(in.button, false);
+        break;
+      case Input::Kind::Break:
+        pc::take_break();
+        break;
+      case Input::Kind::HangUp:
+        pc::take_hang_up(in.status);
+        break;
+    }
+  }
+  const Script& script_;
+  const Options& options_;
+  Result& result_;
+  size_t next_ = 0;
+  int64_t clock_ = 0;
+};
+
+Result* recording = nullptr;
+void record_call(const pc::MouseRegisters& before, const pc::MouseRegisters& after) {
+  if (recording) recording->calls.push_back({before, after});
+}
+
+std::string read_stream(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+}  // namespace
+
+uint16_t ctrl(char letter) {
+  int i = (letter | 0x20) - 'a';
+  return static_cast<uint16_t>((static_cast<uint8_t>(kLetterScan[i]) << 8) | (i + 1));
+}
+
+uint16_t alt(char letter) {
+  int i = (letter | 0x20) - 'a';
+  return static_cast<uint16_t>(static_cast<uint8_t>(kLetterScan[i]) << 8);
+}
+
+uint16_t key_for(char ch) {
+  if ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z') {
+    return static_cast<uint16_t>((static_cast<uint8_t>(kLetterScan[(ch | 0x20) - 'a']) << 8) |
+                                 static_cast<uint8_t>(ch));
+  }
+  if (ch == ' ') return 0x3920;
+  return static_cast<uint8_t>(ch);
+}
+
+void Script::add(Input in) {
+  if (!joined_ || !open_group_) {
+    groups.emplace_back();
+    open_group_ = joined_;
+  }
+  groups.back().push_back(in);
+}
+
+Script& Script::key(uint16_t word, uint8_t shift) {
+  Input in{Input::Kind::Key};
+  in.word = word;
+  in.shift = shift;
+  add(in);
+  return *this;
+}
+Script& Script::ctrl_key(char letter) { return key(ctrl(letter), pc::kCtrl); }
+Script& Script::text(const std::string& s) {
+  for (char c : s) key(key_for(c));
+  return *this;
+}
+Script& Script::move(int col, int row) {
+  Input in{Input::Kind::Move};
+  in.col = col;
+  in.row = row;
+  add(in);
+  return *this;
+}
+Script& Script::press(int button) {
+  Input in{Input::Kind::Press};
+  in.button = button;
+  add(in);
+  return *this;
+}
+Script& Script::release(int button) {
+  Input in{Input::Kind::Release};
+  in.button = button;
+  add(in);
+  return *this;
+}
+Script& Script::click(int col, int row, int button) {
+  bool was = joined_;
+  together();
+  move(col, row).press(button).release(button);
+  if (!was) apart();
+  return *this;
+}
+Script& Script::brk() {
+  add(Input{Input::Kind::Break});
+  return *this;
+}
+Script& Script::hang_up(int status) {
+  Input in{Input::Kind::HangUp};
+  in.status = status;
+  add(in);
+  return *this;
+}
+Script& Script::together() {
+  joined_ = true;
+  open_group_ = false;
+  return *this;
+}
+Script& Script::apart() {
+  joined_ = false;
+  open_group_ = false;
+  return *this;
+}
+
+Result run(const std::vector<std::string>& args, const Script& s, const Options& options) {
+  Result result;
+  ScriptedHost host(s, options, result);
+  pc::install_host(&host);
+  reset_editor_state();
+  if (options.starting_screen) {
+    if (options.starting_screen->size() != sizeof pc::video.bytes) throw std::invalid_argument("starting screen");
+    std::memcpy(pc::video.bytes, options.starting_screen->data(), sizeof pc::video.bytes);
+  }
+  pc::video.cursor_col = options.cursor_col;
+  pc::video.cursor_row = options.cursor_row;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  pc::set_standard_streams(out, err);
+  recording = &result;
+  pc::observe_driver(record_call);
+
+  std::vector<std::string> storage;
+  storage.push_back("vellumix");
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  try {
+    pc::end_program(vellumix_main(static_cast<int>(storage.size()), argv.data()));
+  } catch (const ProgramEnded& ended) {
+    result.status = ended.status;
+  } catch (const ScriptExhausted&) {
+    result.script_exhausted = true;
+  }
+  recording = nullptr;
+  pc::observe_driver(nullptr);
+  pc::set_standard_streams(nullptr, nullptr);
+  result.out = read_stream(out);
+  result.err = read_stream(err);
+  result.clock_ms = host.clock();
+  pc::install_host(nullptr);
+  return result;
+}
+
+uint8_t char_at(int col, int row) { return pc::video.bytes[((row - 1) * 80 + col - 1) * 2]; }
+uint8_t attr_at(int col, int row) { return pc::video.bytes[((row - 1) * 80 + col - 1) * 2 + 1]; }
+
+std::string row_text(int row, int from_col, int to_col) {
+  std::string s;
+  for (int col = from_col; col <= to_col; ++col) s += static_cast<char>(char_at(col, row));
+  return s;
+}
+
+std::vector<uint8_t> screen_bytes() { return {pc::video.bytes, pc::video.bytes + sizeof pc::video.bytes}; }
+
+}  // namespace script

@@ -1,0 +1,99 @@
+// The scripted host: the whole editor runs in-process on a script of input,
+// in virtual time, and the test looks at what it left behind.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/mouse_driver.h"
+#include "pc/video.h"
+
+namespace script {
+
+// BIOS key words.
+constexpr uint16_t kEnter = 0x1C0D;
+constexpr uint16_t kEsc = 0x011B;
+constexpr uint16_t kBackspace = 0x0E08;
+constexpr uint16_t kTab = 0x0F09;
+constexpr uint16_t kF1 = 0x3B00, kF2 = 0x3C00, kF3 = 0x3D00, kF4 = 0x3E00;
+constexpr uint16_t kHome = 0x4700, kUp = 0x4800, kPgUp = 0x4900, kLeft = 0x4B00;
+constexpr uint16_t kRight = 0x4D00, kEnd = 0x4F00, kDown = 0x5000, kPgDn = 0x5100;
+constexpr uint16_t kInsert = 0x5200, kDelete = 0x5300;
+// Ctrl with a letter: its control character, its scan code.
+uint16_t ctrl(char letter);
+// Alt with a letter: character 0, the letter's scan code.
+uint16_t alt(char letter);
+// A printable character as typed on a US keyboard.
+uint16_t key_for(char ch);
+
+struct Input {
+  enum class Kind { Key, Move, Press, Release, Break, HangUp } kind;
+  uint16_t word = 0;
+  uint8_t shift = 0;
+  int col = 0, row = 0;
+  int button = 0;
+  int status = 0;
+};
+
+// Groups of input; each idle() or blocking read takes the next group.
+class Script {
+ public:
+  Script& key(uint16_t word, uint8_t shift = 0);       // a group of one key
+  Script& ctrl_key(char letter);                        // Ctrl held
+  Script& text(const std::string& s);                   // one group per character
+  Script& move(int col, int row);
+  Script& press(int button);
+  Script& release(int button);
+  Script& click(int col, int row, int button = 0);      // move, press, release together
+  Script& brk();
+  Script& hang_up(int status);
+  // Everything added inside together() arrives in one group.
+  Script& together();
+  Script& apart();
+  std::vector<std::vector<Input>> groups;
+
+ private:
+  void add(Input in);
+  bool joined_ = false;
+  bool open_group_ = false;
+};
+
+struct Tone {
+  unsigned hz;      // 0: speaker off
+  int64_t at_ms;
+};
+
+struct DriverCall {
+  pc::MouseRegisters in, out;
+};
+
+struct Options {
+  bool pointing_device = true;
+  std::optional<std::vector<uint8_t>> starting_screen;  // 4000 bytes
+  int cursor_col = 1, cursor_row = 1;
+};
+
+struct Result {
+  int status = -1;          // exit status, or -1 when the script ran out first
+  bool script_exhausted = false;
+  std::string out, err;     // standard output and standard error
+  std::vector<Tone> tones;
+  std::vector<DriverCall> calls;
+  int draws = 0;
+  int64_t clock_ms = 0;
+  bool gave_back = false;
+};
+
+// Runs the editor with these arguments (without the program name) from fresh
+// global state. Video memory and every global stay as the run left them.
+Result run(const std::vector<std::string>& args, const Script& script, const Options& options = {});
+
+// Helpers to read video memory.
+uint8_t char_at(int col, int row);
+uint8_t attr_at(int col, int row);
+std::string row_text(int row, int from_col = 1, int to_col = 80);
+std::vector<uint8_t> screen_bytes();
+
+}  // namespace script

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/start_up.h"
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "tests/support/scripted_host.h"
+
+using namespace script;
+
+namespace {
+
+const char* const kUsage =
+    "\n"
+    "Description: VELLUMIX is a utility that\n"
+    "        edits ENDOOM data in a DOOM PWAD file.\n"
+    "        For more details, see the online\n"
+    "        help (press F1 once the program is running).\n"
+    "\n"
+    "Syntax: VELLUMIX [/?] [filename]\n"
+    "\n"
+    "        Specifying a filename will\n"
+    "        load and display that file.\n"
+    "        (You need to extract it from a WAD first.)\n"
+    "\n";
+
+std::vector<uint8_t> patterned_screen(int seed) {
+  std::vector<uint8_t> s(4000);
+  for (int i = 0; i < 4000; ++i) s[i] = static_cast<uint8_t>((i * 7 + seed) & 0xFF);
+  return s;
+}
+
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/vellumix-test-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+TEST(StartUp, UsageForEachHelpSpellingTouchesNoCell) {
+  for (const char* arg : {"/?", "--help", "-h"}) {
+    Options o;
+    o.pointing_device = false;  // needs no mouse
+    o.starting_screen = patterned_screen(3);
+    Result r = run({arg}, Script(), o);
+    EXPECT_EQ(r.status, 0) << arg;
+    ASSERT_GT(r.out.size(), std::strlen(kUsage)) << arg;
+    EXPECT_EQ(r.out.substr(0, std::strlen(kUsage)), kUsage) << arg;
+    EXPECT_NE(r.out.find("\nVELLUMIX v1.0 "), std::string::npos);
+    EXPECT_EQ(screen_bytes(), *o.starting_screen) << arg;
+    EXPECT_TRUE(r.calls.empty()) << "the mouse is never asked for the usage text";
+  }
+}
+
+TEST(StartUp, VersionLine) {
+  Result r = run({"--version"}, Script());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "VELLUMIX v1.0\n");
+}
+
+TEST(StartUp, OtherSpellingsAreFileNames) {
+  for (const char* arg : {"/?x", "-?", "/? "}) {
+    Result r = run({arg}, Script());
+    EXPECT_EQ(r.status, 1) << arg;
+    EXPECT_EQ(r.out, std::string("\n\nPlease check file ") + arg + ", I can't load it!\n");
+  }
+}
+
+TEST(StartUp, NoPointingDevice) {
+  Options o;
+  o.pointing_device = false;
+  o.starting_screen = patterned_screen(5);
+  Result r = run({}, Script().key('x'), o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nNo Microsoft compatible mouse found! aborting...\n");
+  EXPECT_EQ(screen_bytes(), *o.starting_screen);
+  EXPECT_EQ(r.draws, 0);
+}
+
+TEST(StartUp, FailedLoadRestoresScreenThenReports) {
+  Options o;
+  o.starting_screen = patterned_screen(9);
+  o.cursor_col = 12;
+  o.cursor_row = 7;
+  Result r = run({"No-Such.bin"}, Script().key('x'), o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\n\nPlease check file No-Such.bin, I can't load it!\n") << "the name keeps its case";
+  EXPECT_EQ(screen_bytes(), *o.starting_screen);
+  EXPECT_TRUE(r.gave_back);
+}
+
+TEST(StartUp, NameLongerThanThePathLimitIsRefusedWhole) {
+  std::string name(kFileNameSize + 10, 'a');
+  Result r = run({name}, Script());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\n\nPlease check file " + name + ", I can't load it!\n");
+}
+
+TEST(StartUp, EmptyArgumentIsNoArgument) {
+  Result r = run({""}, Script().key('x'));
+  EXPECT_EQ(r.status, 0);
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      ASSERT_EQ(char_at(col, row), ' ');
+      ASSERT_EQ(attr_at(col, row), 7);
+    }
+  }
+}
+
+TEST(StartUp, LoadsTheNamedPicture) {
+  TempDir dir;
+  std::vector<uint8_t> pic = patterned_screen(1);
+  write_file(dir.file("Pic.bin"), pic);
+  // The script ends while the editor waits: the picture is the screen.
+  Result r = run({dir.file("Pic.bin")}, Script());
+  EXPECT_TRUE(r.script_exhausted);
+  std::vector<uint8_t> shown = screen_bytes();
+  // The pointer is drawn on the top-left cell after the mouse reset.
+  shown[1] = pic[1];
+  EXPECT_EQ(shown, pic);
+  EXPECT_EQ(attr_at(1, 1), (pic[1] & 0x77) ^ 0x77);
+  EXPECT_EQ(pointer_visible, 1);
+  EXPECT_FALSE(pc::video.cursor_visible);
+}
+
+TEST(StartUp, BreakRestoresScreenAndCursorOneRowUp) {
+  Options o;
+  o.starting_screen = patterned_screen(4);
+  o.cursor_col = 30;
+  o.cursor_row = 10;
+  Result r = run({}, Script().brk(), o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(screen_bytes(), *o.starting_screen);
+  EXPECT_EQ(pc::video.cursor_col, 30);
+  EXPECT_EQ(pc::video.cursor_row, 9);
+  EXPECT_TRUE(pc::video.cursor_visible);
+  EXPECT_EQ(pointer_visible, 0);
+  EXPECT_TRUE(r.gave_back);
+}
+
+TEST(StartUp, CursorOnTopRowStaysWhereItWasOnRestore) {
+  Options o;
+  o.cursor_col = 5;
+  o.cursor_row = 1;
+  Result r = run({}, Script().key('q'), o);
+  EXPECT_EQ(r.status, 0);
+  // Row 0 is refused; the cursor stays where set_window left it.
+  EXPECT_EQ(pc::video.cursor_row, 1);
+  EXPECT_EQ(pc::video.cursor_col, 1);
+  EXPECT_TRUE(pc::video.cursor_visible);
+}
+
+TEST(StartUp, NormalEndGivesTheScreenBack) {
+  Options o;
+  o.starting_screen = patterned_screen(8);
+  o.cursor_col = 3;
+  o.cursor_row = 4;
+  Result r = run({}, Script().key('x'), o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(screen_bytes(), *o.starting_screen);
+  EXPECT_EQ(pc::video.cursor_row, 3);
+  EXPECT_EQ(pointer_visible, 0);
+}
+
+TEST(StartUp, HangUpWritesTheDocumentBesideTheFile) {
+  TempDir dir;
+  std::vector<uint8_t> pic = patterned_screen(2);
+  std::string name = dir.file("art.bin");
+  write_file(name, pic);
+  write_file(name + ".save", {1, 2, 3});  // never overwritten
+  Result r = run({name}, Script().hang_up(143));
+  EXPECT_EQ(r.status, 143);
+  std::ifstream copy(name + ".save.1", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, pic) << "the copy holds the document without the pointer";
+  EXPECT_EQ(std::filesystem::file_size(name + ".save"), 3u);
+  EXPECT_NE(r.err.find(name + ".save.1"), std::string::npos);
+}
