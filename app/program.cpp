@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/mode_loop.h"
 #include "app/start_up.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/colours.h"
 #include "screen/document_cover.h"
+#include "ui/windows.h"
 
 int vellumix_main(int argc, char** argv) {
   file_name[0] = '\0';
@@ -22,9 +24,7 @@ int vellumix_main(int argc, char** argv) {
     std::memcpy(file_name, argv[1], length + 1);
   }
   start_up(file_name);
-  // Until the editing modes take over, the editor shows the document and
-  // ends at the first key.
-  read_key();
+  mode_loop(file_name);
   restore_dos_screen();
   return 0;
 }
@@ -36,4 +36,6 @@ void reset_editor_state() {
   reset_colours();
   reset_document_covers();
   reset_start_up();
+  reset_mode_loop();
+  plain_title = false;
 }

@@ -84,7 +84,7 @@ TEST(StartUp, NoPointingDevice) {
   Options o;
   o.pointing_device = false;
   o.starting_screen = patterned_screen(5);
-  Result r = run({}, Script().key('x'), o);
+  Result r = run({}, Script().key(kEsc).text("y"), o);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nNo Microsoft compatible mouse found! aborting...\n");
   EXPECT_EQ(screen_bytes(), *o.starting_screen);
@@ -96,7 +96,7 @@ TEST(StartUp, FailedLoadRestoresScreenThenReports) {
   o.starting_screen = patterned_screen(9);
   o.cursor_col = 12;
   o.cursor_row = 7;
-  Result r = run({"No-Such.bin"}, Script().key('x'), o);
+  Result r = run({"No-Such.bin"}, Script().key(kEsc).text("y"), o);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\n\nPlease check file No-Such.bin, I can't load it!\n") << "the name keeps its case";
   EXPECT_EQ(screen_bytes(), *o.starting_screen);
@@ -111,7 +111,7 @@ TEST(StartUp, NameLongerThanThePathLimitIsRefusedWhole) {
 }
 
 TEST(StartUp, EmptyArgumentIsNoArgument) {
-  Result r = run({""}, Script().key('x'));
+  Result r = run({""}, Script().key(kEsc).text("y"));
   EXPECT_EQ(r.status, 0);
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
@@ -134,7 +134,10 @@ TEST(StartUp, LoadsTheNamedPicture) {
   EXPECT_EQ(shown, pic);
   EXPECT_EQ(attr_at(1, 1), (pic[1] & 0x77) ^ 0x77);
   EXPECT_EQ(pointer_visible, 1);
-  EXPECT_FALSE(pc::video.cursor_visible);
+  // Text editing waits with the cursor on the top-left cell.
+  EXPECT_TRUE(pc::video.cursor_visible);
+  EXPECT_EQ(pc::video.cursor_col, 1);
+  EXPECT_EQ(pc::video.cursor_row, 1);
 }
 
 TEST(StartUp, BreakRestoresScreenAndCursorOneRowUp) {
@@ -156,11 +159,12 @@ TEST(StartUp, CursorOnTopRowStaysWhereItWasOnRestore) {
   Options o;
   o.cursor_col = 5;
   o.cursor_row = 1;
-  Result r = run({}, Script().key('q'), o);
+  Result r = run({}, Script().key(kEsc).text("y"), o);
   EXPECT_EQ(r.status, 0);
-  // Row 0 is refused; the cursor stays where set_window left it.
-  EXPECT_EQ(pc::video.cursor_row, 1);
-  EXPECT_EQ(pc::video.cursor_col, 1);
+  // Row 0 is refused; the cursor stays where the quit question's last
+  // write left it, after "         y or n" on row 15.
+  EXPECT_EQ(pc::video.cursor_row, 15);
+  EXPECT_EQ(pc::video.cursor_col, 41);
   EXPECT_TRUE(pc::video.cursor_visible);
 }
 
@@ -169,7 +173,7 @@ TEST(StartUp, NormalEndGivesTheScreenBack) {
   o.starting_screen = patterned_screen(8);
   o.cursor_col = 3;
   o.cursor_row = 4;
-  Result r = run({}, Script().key('x'), o);
+  Result r = run({}, Script().key(kEsc).text("y"), o);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(screen_bytes(), *o.starting_screen);
   EXPECT_EQ(pc::video.cursor_row, 3);

@@ -1,0 +1,169 @@
+#include "modes/text_mode.h"
+
+#include "app/mode_loop.h"
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "screen/cells.h"
+#include "screen/colours.h"
+#include "ui/file_dialogs.h"
+#include "ui/windows.h"
+
+namespace {
+
+// A step past either end of a row carries into the neighbouring row in
+// reading order; a step past the top or bottom wraps in the same column.
+void bring_onto_screen(int16_t& col, int16_t& row) {
+  if (col < 1) {
+    col = 80;
+    --row;
+  }
+  if (col > 80) {
+    col = 1;
+    ++row;
+  }
+  if (row < 1) row = 25;
+  if (row > 25) row = 1;
+}
+
+void type_character(int16_t& col, int16_t row, int ch) {
+  mouse_hide();
+  put_cell(col, row, ch, typing_attribute(cell_at(col, row).attr));
+  mouse_show();
+  ++col;
+}
+
+// At (1, 1) the cell before lies outside the screen and nothing is erased.
+void erase_backwards(int16_t& col, int16_t row) {
+  --col;
+  mouse_hide();
+  put_cell(col, row, ' ', typing_attribute(cell_at(col, row).attr));
+  mouse_show();
+}
+
+// Runs a window with the text cursor off.
+template <typename Window>
+void with_cursor_off(Window window) {
+  set_cursor_shape(None);
+  window();
+  set_cursor_shape(Normal);
+}
+
+void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
+  switch (scan) {
+    case 0x1F:  // Alt-S
+    case 0x3C:  // F2
+      with_cursor_off([&] { save_dialog(name); });
+      break;
+    case 0x26:  // Alt-L
+    case 0x3D:  // F3
+      with_cursor_off([&] { load_dialog(name); });
+      break;
+    case 0x2E:  // Alt-C
+      with_cursor_off(copy_screen);
+      break;
+    case 0x2F:  // Alt-V
+      paste_screen();
+      break;
+    case 0x47:  // Home
+      --col;
+      --row;
+      break;
+    case 0x48:  // Up
+      --row;
+      break;
+    case 0x49:  // PgUp
+      if (col == 80 && row == 1) {
+        col = 1;
+        row = 25;
+      } else {
+        ++col;
+        --row;
+      }
+      break;
+    case 0x4B:  // Left
+      --col;
+      break;
+    case 0x4D:  // Right
+      ++col;
+      break;
+    case 0x4F:  // End
+      if (col == 1 && row == 25) {
+        col = 80;
+        row = 1;
+      } else {
+        --col;
+        ++row;
+      }
+      break;
+    case 0x50:  // Down
+      ++row;
+      break;
+    case 0x51:  // PgDn
+      ++col;
+      ++row;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int16_t text_mode(char* name) {
+  int16_t col = 1, row = 1;
+  for (;;) {
+    bring_onto_screen(col, row);
+    set_cursor_shape(Normal);
+    go_to(col, row);
+
+    while (!key_waiting()) {
+      if (mouse_pressed_since(Either)) {
+        int c = 1, r = 1;
+        mouse_cell(c, r);
+        col = static_cast<int16_t>(c);
+        row = static_cast<int16_t>(r);
+        go_to(col, row);
+      } else {
+        pc::idle();
+      }
+    }
+
+    int shift = shift_state();
+    uint16_t key = read_key();
+    int ch = key & 0xFF;
+    if (ch == 0) {
+      run_extended(key >> 8, col, row, name);
+      continue;
+    }
+    // Characters are commands only with Ctrl held, except 8 and 27.
+    if ((shift & pc::kCtrl) || ch == 8 || ch == 27) {
+      switch (ch) {
+        case 2:
+          set_cursor_shape(None);
+          return Box;
+        case 3:
+          continue;
+        case 4:
+          set_cursor_shape(None);
+          return Drawing;
+        case 8:
+          erase_backwards(col, row);
+          continue;
+        case 11:
+          toggle_blink();
+          continue;
+        case 27:
+          if (confirm_quit()) {
+            quit_requested = 1;
+            return Box;
+          }
+          continue;
+        default:
+          break;
+      }
+    }
+    type_character(col, row, ch);
+  }
+}

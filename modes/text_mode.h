@@ -1,0 +1,7 @@
+// Typing on the screen document.
+#pragma once
+#include <cstdint>
+
+// Runs until Ctrl-B (Box), Ctrl-D (Drawing) or a confirmed quit (Box, with
+// quit_requested set).
+int16_t text_mode(char* name);

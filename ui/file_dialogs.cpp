@@ -1,0 +1,127 @@
+#include "ui/file_dialogs.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "pc/machine.h"
+#include "screen/cell.h"
+#include "screen/cells.h"
+#include "screen/document_cover.h"
+#include "screen/endoom_file.h"
+#include "ui/line_input.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr int16_t kNameLength = 33;
+
+struct Dialog {
+  const char* title;
+  const char* label;
+  int first_fill_attr;
+};
+
+// Draws the window with the current name and returns the first key.
+int open_dialog(const Dialog& dialog, const char* name, uint8_t* saved) {
+  mouse_hide();
+  save_text(1, 1, 80, 25, saved);
+  cover_document(saved);
+  open_window(13, 9, 67, 13, 31, dialog.title);
+  fill_rect(31, 11, 64, 11, ' ', dialog.first_fill_attr);
+  set_text_attribute(23);
+  go_to(4, 2);
+  write_text(dialog.label);
+  set_text_attribute(7);
+  go_to(18, 2);
+  write_text(name);
+  while (!key_waiting()) pc::idle();
+  return read_char();
+}
+
+int16_t type_name(int first_key, char* typed) {
+  unread_char(first_key);
+  fill_rect(31, 11, 64, 11, ' ', 7);
+  go_to(18, 2);
+  set_cursor_shape(Normal);
+  set_window(31, 11, 64, 11);
+  int16_t result = read_line(typed, kNameLength);
+  set_cursor_shape(None);
+  return result;
+}
+
+void put_back(const uint8_t* saved) {
+  restore_text(1, 1, 80, 25, saved);
+  uncover_document(saved);
+}
+
+void report(const char* message) {
+  set_window(1, 1, 80, 25);
+  mouse_show();
+  show_error(message);
+  mouse_hide();
+}
+
+void close_dialog() {
+  set_window(1, 1, 80, 25);
+  set_text_attribute(7);
+  mouse_show();
+}
+
+}  // namespace
+
+void load_dialog(char* name) {
+  ScreenImage saved;
+  char typed[kNameLength + 1] = "";
+  int first = open_dialog({"Load a file", "File to load:", 7}, name, saved);
+  if (first == 13) {
+    // A loaded image replaces the screen, dialog and all.
+    if (load_image(name)) {
+      uncover_document(saved);
+    } else {
+      mouse_hide();
+      put_back(saved);
+    }
+  } else if (first == 27) {
+    put_back(saved);
+  } else if (type_name(first, typed) < 0) {
+    put_back(saved);
+  } else if (load_image(typed)) {
+    uncover_document(saved);
+    std::strcpy(name, typed);
+  } else {
+    char message[128];
+    std::snprintf(message, sizeof message, "The file %s could not be loaded!", typed);
+    report(message);
+    put_back(saved);
+  }
+  close_dialog();
+}
+
+void save_dialog(char* name) {
+  ScreenImage saved;
+  char typed[kNameLength + 1] = "";
+  int first = open_dialog({"Save a file", "File to save:", 0}, name, saved);
+  // The dialog leaves the screen before the file is written, so the file
+  // holds the document.
+  if (first == 13) {
+    put_back(saved);
+    save_image(name);
+  } else if (first == 27) {
+    put_back(saved);
+  } else {
+    int16_t result = type_name(first, typed);
+    put_back(saved);
+    if (result >= 0) {
+      if (save_image(typed)) {
+        std::strcpy(name, typed);
+      } else {
+        char message[128];
+        std::snprintf(message, sizeof message, "The file %s could not be saved!", typed);
+        report(message);
+      }
+    }
+  }
+  close_dialog();
+}

@@ -1,0 +1,88 @@
+#include "ui/windows.h"
+
+#include <cstring>
+
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "pc/machine.h"
+#include "screen/cell.h"
+#include "screen/cells.h"
+#include "screen/document_cover.h"
+
+bool plain_title = false;
+
+void open_window(int left, int top, int right, int bottom, int attr, const char* title) {
+  fill_rect(left + 2, top + 1, right + 2, bottom + 1, ' ', 0);
+  fill_rect(left, top, right, bottom, ' ', attr);
+  draw_frame(left, top, right, bottom, attr);
+  set_text_attribute(attr);
+  int length = static_cast<int>(std::strlen(title));
+  go_to(left + (right - left) / 2 - length / 2, top);
+  if (plain_title) {
+    write_text(title);
+  } else {
+    write_char(' ');
+    write_text(title);
+    write_char(' ');
+  }
+  plain_title = false;
+  set_window(left + 1, top + 1, right - 1, bottom - 1);
+}
+
+void show_error(const char* message) {
+  ScreenImage saved;
+  mouse_hide();
+  save_text(1, 1, 80, 25, saved);
+  cover_document(saved);
+  open_window(15, 11, 69, 15, 78, "Error!");
+  set_text_attribute(79);
+  go_to(4, 2);
+  write_text(message);
+  set_window(1, 1, 80, 25);
+  set_text_attribute(7);
+  mouse_show();
+  for (;;) {
+    if (mouse_pressed_since(Either)) break;
+    if (key_waiting()) {
+      read_char();
+      break;
+    }
+    pc::idle();
+  }
+  mouse_hide();
+  restore_text(1, 1, 80, 25, saved);
+  uncover_document(saved);
+  mouse_show();
+}
+
+int confirm_quit() {
+  ScreenImage saved;
+  set_cursor_shape(None);
+  mouse_hide();
+  save_text(1, 1, 80, 25, saved);
+  cover_document(saved);
+  plain_title = true;
+  open_window(25, 11, 52, 17, 31, "");
+  set_window(1, 1, 80, 25);
+  go_to(26, 12);
+  write_text("    Do you want to quit?");
+  go_to(26, 15);
+  write_text("         y or n");
+  mouse_show();
+  set_cursor_shape(Normal);
+  // Only a lower-case answer counts; the mouse is not asked.
+  for (;;) {
+    int ch = read_char();
+    if (ch == 'y') {
+      mouse_show();
+      uncover_document(saved);
+      return 1;
+    }
+    if (ch == 'n') break;
+  }
+  mouse_hide();
+  restore_text(1, 1, 80, 25, saved);
+  uncover_document(saved);
+  mouse_show();
+  return 0;
+}

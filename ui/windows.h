@@ -1,0 +1,14 @@
+// The shadowed, framed window every other window is drawn with, and the two
+// small windows built on it.
+#pragma once
+
+// When set, the next window's title is written without a blank on each side.
+extern bool plain_title;
+
+// The caller has hidden the pointer and saved the screen; afterwards the
+// inside of the frame is the text window.
+void open_window(int left, int top, int right, int bottom, int attr, const char* title);
+// Shows the message until a key or a press; the screen comes back.
+void show_error(const char* message);
+// 1 on "y", 0 on "n"; on "y" the question stays on the screen.
+int confirm_quit();
