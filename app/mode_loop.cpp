@@ -3,11 +3,15 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "modes/box_mode.h"
+#include "modes/colour_pickers.h"
+#include "modes/drawing_mode.h"
 #include "modes/text_mode.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/colours.h"
 #include "ui/file_dialogs.h"
+#include "ui/help_window.h"
 #include "ui/windows.h"
 
 int16_t quit_requested = 0;
@@ -21,6 +25,9 @@ void dispatch_character(int ch, int16_t& mode, char* name) {
   switch (ch) {
     case 2:
       mode = Box;
+      break;
+    case 3:
+      pick_background();
       break;
     case 4:
       mode = Drawing;
@@ -41,6 +48,10 @@ void dispatch_character(int ch, int16_t& mode, char* name) {
 
 void dispatch_extended(int scan, char* name) {
   switch (scan) {
+    case 0x3B:  // F1
+    case 0x23:  // Alt-H
+      show_help();
+      break;
     case 0x3C:  // F2
     case 0x1F:  // Alt-S
       save_dialog(name);
@@ -65,7 +76,14 @@ void dispatch_extended(int scan, char* name) {
 void mode_loop(char* name) {
   int16_t mode = text_mode(name);
   for (;;) {
-    if (mouse_pressed_since(Either)) continue;
+    if (mouse_pressed_since(Either)) {
+      if (mode == Box) {
+        box_drag();
+      } else {
+        draw_drag();
+      }
+      continue;
+    }
     if (quit_requested) return;
     if (key_waiting()) {
       uint16_t key = read_key();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/banner.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
@@ -48,6 +49,7 @@ void start_up(char* name) {
     std::fprintf(pc::standard_output(), "\n\nPlease check file %s, I can't load it!\n", name);
     pc::end_program(1);
   }
+  show_banner();
   mouse_show();
 }
 

@@ -2,12 +2,14 @@
 
 #include "app/mode_loop.h"
 #include "console/console.h"
+#include "modes/colour_pickers.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "screen/cells.h"
 #include "screen/colours.h"
 #include "ui/file_dialogs.h"
+#include "ui/help_window.h"
 #include "ui/windows.h"
 
 namespace {
@@ -52,6 +54,10 @@ void with_cursor_off(Window window) {
 
 void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
   switch (scan) {
+    case 0x23:  // Alt-H
+    case 0x3B:  // F1
+      with_cursor_off(show_help);
+      break;
     case 0x1F:  // Alt-S
     case 0x3C:  // F2
       with_cursor_off([&] { save_dialog(name); });
@@ -144,6 +150,7 @@ int16_t text_mode(char* name) {
           set_cursor_shape(None);
           return Box;
         case 3:
+          with_cursor_off(pick_foreground);
           continue;
         case 4:
           set_cursor_shape(None);

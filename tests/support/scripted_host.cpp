@@ -20,7 +20,9 @@ struct ScriptExhausted {};
 
 class ScriptedHost final : public pc::Host {
  public:
-  ScriptedHost(const Script& s, const Options& o, Result& r) : script_(s), options_(o), result_(r) {}
+  ScriptedHost(const Script& s, const Options& o, Result& r) : script_(s), options_(o), result_(r) {
+    if (options_.answer_banner) script_.groups.insert(script_.groups.begin(), {banner_key()});
+  }
   bool pointing_device() override { return options_.pointing_device; }
   void draw(const pc::Video&) override { ++result_.draws; }
   bool wait(int64_t deadline_ms) override {
@@ -63,7 +65,12 @@ class ScriptedHost final : public pc::Host {
         break;
     }
   }
-  const Script& script_;
+  static Input banner_key() {
+    Input in{Input::Kind::Key};
+    in.word = 0x3920;
+    return in;
+  }
+  Script script_;
   const Options& options_;
   Result& result_;
   size_t next_ = 0;

@@ -73,6 +73,9 @@ struct Options {
   bool pointing_device = true;
   std::optional<std::vector<uint8_t>> starting_screen;  // 4000 bytes
   int cursor_col = 1, cursor_row = 1;
+  // A key is typed for the start-up banner before the script begins, so a
+  // script starts in text editing. Tests of the banner itself turn it off.
+  bool answer_banner = true;
 };
 
 struct Result {

@@ -1,0 +1,59 @@
+#include "app/banner.h"
+
+#include "app/credits.h"
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "screen/cell.h"
+#include "screen/document_cover.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr const char* kProgramName = " VELLUMIX";
+
+// Line feed keeps the column; the carriage return then goes back to the
+// left edge of the inside.
+constexpr const char* kBannerText =
+    "\n\r\n\r    ENDOOM editing utility for DOOM"
+    "\n\r             "
+    "\n\r\n\r          " VELLUMIX_CREDIT
+    "\n\r           " VELLUMIX_CONTACT;
+
+}  // namespace
+
+void beep(unsigned hz, unsigned ms) {
+  tone_on(hz);
+  pause_ms(ms);
+  tone_off();
+}
+
+void show_banner() {
+  ScreenImage saved;
+  plain_title = true;
+  mouse_hide();
+  save_text(1, 1, 80, 25, saved);
+  cover_document(saved);
+  open_window(20, 7, 60, 17, 31, "");
+  write_text("                ");
+  // Blinking letters on blue, foreground 0 for the first and i for letter i.
+  for (int i = 1; i <= 8; ++i) {
+    set_text_attribute(i == 1 ? 144 : 144 + i);
+    write_char(kProgramName[i]);
+  }
+  set_text_background(1);
+  set_text_colour(15);
+  write_formatted(kBannerText);
+  beep(196, 200);
+  pause_ms(10);
+  beep(196, 200);
+  pause_ms(10);
+  beep(196, 200);
+  pause_ms(10);
+  beep(261, 700);
+  // Only a key ends it; the pointer stays hidden all the while.
+  read_key();
+  restore_text(1, 1, 80, 25, saved);
+  uncover_document(saved);
+  set_window(1, 1, 80, 25);
+  mouse_show();
+}

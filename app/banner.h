@@ -1,0 +1,5 @@
+// The start-up banner with its tune.
+#pragma once
+
+void show_banner();
+void beep(unsigned hz, unsigned ms);

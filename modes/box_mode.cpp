@@ -1,0 +1,69 @@
+#include "modes/box_mode.h"
+
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "pc/machine.h"
+#include "screen/cell.h"
+#include "screen/cells.h"
+#include "screen/colours.h"
+
+namespace {
+
+struct Corner {
+  int col, row;
+  bool operator==(const Corner&) const = default;
+};
+
+// save_text and restore_text want the corners in order; a corner at
+// (-1, -1) makes a rectangle they refuse.
+int put_back(const Corner& a, const Corner& b, const uint8_t* under) {
+  return restore_text(a.col < b.col ? a.col : b.col, a.row < b.row ? a.row : b.row,
+                      a.col > b.col ? a.col : b.col, a.row > b.row ? a.row : b.row, under);
+}
+
+void save_under(const Corner& a, const Corner& b, uint8_t* under) {
+  save_text(a.col < b.col ? a.col : b.col, a.row < b.row ? a.row : b.row, a.col > b.col ? a.col : b.col,
+            a.row > b.row ? a.row : b.row, under);
+}
+
+}  // namespace
+
+void box_drag() {
+  Corner start{1, 1};
+  mouse_cell(start.col, start.row);
+  Corner current = start;
+  Corner previous{-1, -1};
+  ScreenImage under;
+  set_cursor_shape(None);
+
+  while (mouse_held(Either)) {
+    bool took_key = false;
+    if (key_waiting()) {
+      took_key = true;
+      int ch = read_char();
+      if (ch == 3) {
+        cycle_background();
+        mouse_hide();
+        fill_rect(start.col, start.row, current.col, current.row, ' ', paint_attribute());
+        mouse_show();
+      } else if (ch == 27) {
+        mouse_hide();
+        put_back(start, previous, under);
+        mouse_show();
+        return;
+      }
+    }
+    mouse_cell(current.col, current.row);
+    if (current == previous) {
+      // A held, unmoving button waits for the next move or release.
+      if (!took_key) pc::idle();
+      continue;
+    }
+    mouse_hide();
+    put_back(start, previous, under);
+    save_under(start, current, under);
+    fill_rect(start.col, start.row, current.col, current.row, ' ', paint_attribute());
+    mouse_show();
+    previous = current;
+  }
+}

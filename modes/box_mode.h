@@ -1,0 +1,4 @@
+// Rubber-band boxes: one call draws one box, from a press to its release.
+#pragma once
+
+void box_drag();

@@ -1,0 +1,26 @@
+#include "modes/drawing_mode.h"
+
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "pc/machine.h"
+#include "screen/cells.h"
+#include "screen/colours.h"
+
+// Cells are written straight, so black on black paints too; keys wait for
+// the mode loop.
+void draw_drag() {
+  mouse_hide();
+  set_cursor_shape(None);
+  int last_col = -1, last_row = -1;
+  while (mouse_held(Either)) {
+    int col = 1, row = 1;
+    mouse_cell(col, row);
+    put_cell(col, row, ' ', paint_attribute());
+    if (col == last_col && row == last_row) {
+      pc::idle();
+    }
+    last_col = col;
+    last_row = row;
+  }
+  mouse_show();
+}
