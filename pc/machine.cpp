@@ -80,7 +80,12 @@ void pause_ms(unsigned ms) {
 }
 
 int64_t now_ms() { return current_host->now_ms(); }
-void tone_on(unsigned hz) { current_host->tone_on(hz); }
+// The screen is shown before the speaker sounds, so the first frame never
+// waits for a sound device to open.
+void tone_on(unsigned hz) {
+  current_host->draw(video);
+  current_host->tone_on(hz);
+}
 void tone_off() { current_host->tone_off(); }
 
 void set_break_handler(BreakHandler handler) { break_handler = handler; }

@@ -1,0 +1,171 @@
+#include "wad/wad_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+void le32(std::vector<uint8_t>& v, size_t at, int64_t value) {
+  uint32_t u = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) v[at + static_cast<size_t>(i)] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+struct TestLump {
+  std::string name;
+  std::vector<uint8_t> data;
+};
+
+// Lump data first, directory last, as most tools write them.
+std::vector<uint8_t> build_wad(const char* kind, const std::vector<TestLump>& lumps) {
+  std::vector<uint8_t> out(12);
+  std::memcpy(out.data(), kind, 4);
+  std::vector<std::pair<size_t, size_t>> places;
+  for (const TestLump& l : lumps) {
+    places.emplace_back(out.size(), l.data.size());
+    out.insert(out.end(), l.data.begin(), l.data.end());
+  }
+  size_t dir = out.size();
+  for (size_t i = 0; i < lumps.size(); ++i) {
+    out.resize(out.size() + 16);
+    size_t at = dir + i * 16;
+    le32(out, at, static_cast<int64_t>(places[i].first));
+    le32(out, at + 4, static_cast<int64_t>(places[i].second));
+    std::memcpy(&out[at + 8], lumps[i].name.data(), std::min<size_t>(8, lumps[i].name.size()));
+  }
+  le32(out, 4, static_cast<int64_t>(lumps.size()));
+  le32(out, 8, static_cast<int64_t>(dir));
+  return out;
+}
+
+std::vector<uint8_t> screen(uint8_t seed) {
+  std::vector<uint8_t> s(4000);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<uint8_t>(i * 13 + seed);
+  return s;
+}
+
+std::vector<uint8_t> lump_bytes(const std::vector<uint8_t>& file, const wad::Lump& l) {
+  return {file.begin() + l.offset, file.begin() + l.offset + l.size};
+}
+
+}  // namespace
+
+TEST(WadDirectory, ReadsLumpsInOrder) {
+  auto file = build_wad("IWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"MAP01", {}}});
+  wad::Directory dir;
+  ASSERT_TRUE(wad::read_directory(file.data(), file.size(), dir));
+  ASSERT_EQ(dir.lumps.size(), 3u);
+  EXPECT_STREQ(dir.kind, "IWAD");
+  EXPECT_STREQ(dir.lumps[0].name, "PLAYPAL");
+  EXPECT_STREQ(dir.lumps[1].name, "ENDOOM");
+  EXPECT_EQ(lump_bytes(file, dir.lumps[1]), screen(1));
+  EXPECT_EQ(wad::find_lump(dir, "endoom"), 1);
+  EXPECT_EQ(wad::find_screen_lump(dir), 1);
+}
+
+TEST(WadDirectory, ScreenLumpIsTheFirstKnownName) {
+  struct Case {
+    std::vector<std::string> names;
+    int expected;
+  } cases[] = {
+      {{"ENDTEXT", "ENDOOM"}, 1},   // ENDOOM wins whatever its place
+      {{"ENDSTRF", "ENDBOOM"}, 1},  // then ENDBOOM
+      {{"X", "ENDSTRF"}, 1},
+      {{"X", "Y"}, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<TestLump> lumps;
+    for (const std::string& n : c.names) lumps.push_back({n, screen(2)});
+    auto file = build_wad("PWAD", lumps);
+    wad::Directory dir;
+    ASSERT_TRUE(wad::read_directory(file.data(), file.size(), dir));
+    EXPECT_EQ(wad::find_screen_lump(dir), c.expected) << c.names[0];
+  }
+}
+
+TEST(WadDirectory, MalformedFilesFailCleanly) {
+  auto good = build_wad("PWAD", {{"ENDOOM", screen(3)}, {"OTHER", {9, 9}}});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"truncated header", {good.begin(), good.begin() + 8}});
+  cases.push_back({"not a WAD", [&] { auto b = good; b[0] = 'X'; return b; }()});
+  cases.push_back({"directory past the end", [&] { auto b = good; le32(b, 8, static_cast<int64_t>(b.size()) - 8); return b; }()});
+  cases.push_back({"truncated directory", {good.begin(), good.end() - 1}});
+  cases.push_back({"lump past the end", [&] { auto b = good; le32(b, 4012 + 4, 5000); return b; }()});
+  cases.push_back({"huge count", [&] { auto b = good; le32(b, 4, 50000000); return b; }()});
+  cases.push_back({"negative count", [&] { auto b = good; le32(b, 4, -1); return b; }()});
+  cases.push_back({"negative directory offset", [&] { auto b = good; le32(b, 8, -16); return b; }()});
+  cases.push_back({"negative lump offset", [&] { auto b = good; le32(b, 4014, -4); return b; }()});
+  cases.push_back({"negative lump size", [&] { auto b = good; le32(b, 4014 + 4, -1); return b; }()});
+  cases.push_back({"lump offset plus size overflowing", [&] {
+                     auto b = good;
+                     le32(b, 4014, 0x7FFFFFFF);
+                     le32(b, 4014 + 4, 0x7FFFFFFF);
+                     return b;
+                   }()});
+  wad::Directory dir;
+  ASSERT_TRUE(wad::read_directory(good.data(), good.size(), dir));
+  for (const Case& c : cases) {
+    wad::Directory d;
+    EXPECT_FALSE(wad::read_directory(c.bytes.data(), c.bytes.size(), d)) << c.what;
+  }
+}
+
+TEST(WadDirectory, SameSizeReplacementChangesOnlyThatLump) {
+  auto file = build_wad("IWAD", {{"A", {1, 2, 3}}, {"ENDOOM", screen(4)}, {"B", {7}}});
+  wad::Directory dir;
+  ASSERT_TRUE(wad::read_directory(file.data(), file.size(), dir));
+  auto edited = screen(5);
+  auto out = wad::with_lump(file, dir, 1, "ENDOOM", edited.data(), edited.size());
+  ASSERT_EQ(out.size(), file.size());
+  wad::Directory after;
+  ASSERT_TRUE(wad::read_directory(out.data(), out.size(), after));
+  EXPECT_EQ(lump_bytes(out, after.lumps[1]), edited);
+  size_t differing = 0;
+  for (size_t i = 0; i < out.size(); ++i) differing += out[i] != file[i];
+  EXPECT_LE(differing, 4000u);
+  EXPECT_EQ(lump_bytes(out, after.lumps[0]), lump_bytes(file, dir.lumps[0]));
+  EXPECT_EQ(lump_bytes(out, after.lumps[2]), lump_bytes(file, dir.lumps[2]));
+}
+
+TEST(WadDirectory, OtherSizesAndAppendsKeepEveryOtherLumpAndTheOrder) {
+  auto file = build_wad("PWAD", {{"A", {1, 2, 3}}, {"ENDOOM", {1, 2}}, {"B", {7}}});
+  wad::Directory dir;
+  ASSERT_TRUE(wad::read_directory(file.data(), file.size(), dir));
+  auto edited = screen(6);
+  for (int index : {1, -1}) {
+    auto out = wad::with_lump(file, dir, index, "endoom", edited.data(), edited.size());
+    wad::Directory after;
+    ASSERT_TRUE(wad::read_directory(out.data(), out.size(), after)) << index;
+    ASSERT_EQ(after.lumps.size(), dir.lumps.size() + (index < 0 ? 1 : 0));
+    for (size_t i = 0; i < dir.lumps.size(); ++i) {
+      EXPECT_STREQ(after.lumps[i].name, dir.lumps[i].name);
+      if (static_cast<int>(i) != index) {
+        EXPECT_EQ(lump_bytes(out, after.lumps[i]), lump_bytes(file, dir.lumps[i]));
+      }
+    }
+    const wad::Lump& screen_lump = after.lumps[index < 0 ? after.lumps.size() - 1 : 1];
+    EXPECT_STREQ(screen_lump.name, "ENDOOM");
+    EXPECT_EQ(lump_bytes(out, screen_lump), edited);
+    EXPECT_TRUE(std::equal(file.begin() + 12, file.end(), out.begin() + 12)) << "old bytes stay in place";
+  }
+}
+
+TEST(WadDirectory, SingleLumpPwadReadsBack) {
+  auto data = screen(7);
+  auto out = wad::single_lump_pwad("ENDOOM", data.data(), data.size());
+  wad::Directory dir;
+  ASSERT_TRUE(wad::read_directory(out.data(), out.size(), dir));
+  EXPECT_STREQ(dir.kind, "PWAD");
+  ASSERT_EQ(dir.lumps.size(), 1u);
+  EXPECT_STREQ(dir.lumps[0].name, "ENDOOM");
+  EXPECT_EQ(lump_bytes(out, dir.lumps[0]), data);
+}
+
+TEST(WadDirectory, LumpNames) {
+  for (const char* ok : {"ENDOOM", "endboom", "A", "MAP01", "E1M1", "[X]_-\\"}) EXPECT_TRUE(wad::valid_lump_name(ok)) << ok;
+  for (const char* bad : {"", "TOOLONGNAME", "A B", "A/B", "A.B"}) EXPECT_FALSE(wad::valid_lump_name(bad)) << bad;
+}
