@@ -111,8 +111,9 @@ int save_image(const char* path) {
   }
 
   // The new contents go to a fresh file beside the old one, which is
-  // replaced only once they are safely written.
-  std::string temp = target + ".XXXXXX";
+  // replaced only once they are safely written. Its name is short so that
+  // it fits even where the file's own name is as long as names can be.
+  std::string temp = directory + "/.vellumix-XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return 0;
   bool ok = write_fully(fd, buffer, sizeof buffer) && fchmod(fd, mode) == 0 && fsync(fd) == 0;

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mouse/mouse.h"
+#include "screen/endoom_file.h"
+#include "tests/unit/layer_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using layer::LayerTest;
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every character value and every attribute value, blink bits included.
+std::vector<uint8_t> all_values_image() {
+  std::vector<uint8_t> b(4000);
+  for (int cell = 0; cell < 2000; ++cell) {
+    b[static_cast<size_t>(cell) * 2] = static_cast<uint8_t>(cell);
+    b[static_cast<size_t>(cell) * 2 + 1] = static_cast<uint8_t>(cell * 7 + 3);
+  }
+  return b;
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+class EndoomFileTest : public LayerTest {
+ protected:
+  fs::path dir;
+
+  void SetUp() override {
+    LayerTest::SetUp();
+    boot_mouse();
+    char tmpl[] = "/tmp/vellumix-endoom-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    // Give write permission back so the tree can go.
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+      if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+    LayerTest::TearDown();
+  }
+  std::string file(const std::string& name) const { return (dir / name).string(); }
+  std::set<std::string> names() const { return names_in(dir); }
+  static std::set<std::string> names_in(const fs::path& d) {
+    std::set<std::string> n;
+    for (const auto& e : fs::directory_iterator(d)) n.insert(e.path().filename().string());
+    return n;
+  }
+  // Video memory as the document, the pointer taken off.
+  static std::vector<uint8_t> document() {
+    std::vector<uint8_t> out(pc::kVideoBytes);
+    pc::copy_video_without_pointer(out.data());
+    return out;
+  }
+};
+
+TEST_F(EndoomFileTest, LoadsTheFirst4000BytesAndZeroesTheRest) {
+  for (size_t size : {0u, 1u, 10u, 3999u, 4000u, 4001u, 9000u}) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + 5);
+    std::string path = file("pic" + std::to_string(size));
+    write_file(path, bytes);
+    fill_pattern(static_cast<int>(size));
+    ASSERT_EQ(load_image(path.c_str()), 1) << size;
+    std::vector<uint8_t> want(4000, 0);
+    std::copy_n(bytes.begin(), std::min<size_t>(size, 4000), want.begin());
+    EXPECT_EQ(document(), want) << size << " bytes";
+    EXPECT_EQ(pointer_visible, 1) << "shown again after the load";
+    mouse_hide();
+  }
+}
+
+TEST_F(EndoomFileTest, RoundTripByteForByte) {
+  std::vector<uint8_t> image = all_values_image();
+  write_file(file("in.bin"), image);
+  ASSERT_EQ(load_image(file("in.bin").c_str()), 1);
+  ASSERT_EQ(save_image(file("out.bin").c_str()), 1);
+  EXPECT_EQ(read_file(file("out.bin")), image);
+  ASSERT_EQ(save_image(file("in.bin").c_str()), 1);
+  EXPECT_EQ(read_file(file("in.bin")), image);
+}
+
+TEST_F(EndoomFileTest, UnreadableNamesLoadNothing) {
+  fs::create_directory(file("sub"));
+  for (const std::string& path : {file("missing.bin"), file("sub"), file("nowhere/x.bin"), std::string()}) {
+    fill_pattern(3);
+    std::vector<uint8_t> screen = video_bytes();
+    EXPECT_EQ(load_image(path.c_str()), 0) << "'" << path << "'";
+    EXPECT_EQ(video_bytes(), screen) << path;
+  }
+}
+
+TEST_F(EndoomFileTest, SaveCreatesA4000ByteFile) {
+  fill_pattern(4);
+  std::vector<uint8_t> screen = video_bytes();
+  mode_t mask = umask(022);
+  int result = save_image(file("new.bin").c_str());
+  umask(mask);
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(read_file(file("new.bin")), screen);
+  EXPECT_EQ(mode_of(file("new.bin")), 0644u) << "an ordinary readable, writable file";
+  EXPECT_EQ(names(), std::set<std::string>{"new.bin"}) << "nothing else left in the directory";
+}
+
+TEST_F(EndoomFileTest, SaveOverALongerFileLeavesExactly4000Bytes) {
+  write_file(file("big.bin"), std::vector<uint8_t>(9000, 0x55));
+  fill_pattern(5);
+  std::vector<uint8_t> screen = video_bytes();
+  ASSERT_EQ(save_image(file("big.bin").c_str()), 1);
+  EXPECT_EQ(read_file(file("big.bin")), screen);
+  EXPECT_EQ(names(), std::set<std::string>{"big.bin"});
+}
+
+TEST_F(EndoomFileTest, LongerFileLoadsAndSavesAsItsFirst4000Bytes) {
+  std::vector<uint8_t> bytes = all_values_image();
+  std::vector<uint8_t> longer = bytes;
+  longer.resize(5000, 0xEE);
+  write_file(file("wad-tail.bin"), longer);
+  ASSERT_EQ(load_image(file("wad-tail.bin").c_str()), 1);
+  ASSERT_EQ(save_image(file("wad-tail.bin").c_str()), 1);
+  EXPECT_EQ(read_file(file("wad-tail.bin")), bytes);
+}
+
+TEST_F(EndoomFileTest, ReadOnlyFileIsRefusedAndKept) {
+  std::vector<uint8_t> old = all_values_image();
+  write_file(file("ro.bin"), old);
+  ASSERT_EQ(chmod(file("ro.bin").c_str(), 0444), 0);
+  fill_pattern(6);
+  EXPECT_EQ(save_image(file("ro.bin").c_str()), 0);
+  EXPECT_EQ(read_file(file("ro.bin")), old);
+  EXPECT_EQ(mode_of(file("ro.bin")), 0444u);
+  EXPECT_EQ(names(), std::set<std::string>{"ro.bin"}) << "no temporary file left behind";
+}
+
+TEST_F(EndoomFileTest, ReadOnlyDirectoryIsRefused) {
+  fs::create_directory(file("locked"));
+  write_file(file("locked/old.bin"), {1, 2, 3});
+  ASSERT_EQ(chmod(file("locked").c_str(), 0555), 0);
+  fill_pattern(7);
+  EXPECT_EQ(save_image(file("locked/new.bin").c_str()), 0);
+  EXPECT_EQ(save_image(file("locked/old.bin").c_str()), 0);
+  EXPECT_EQ(names_in(file("locked")), std::set<std::string>{"old.bin"}) << "nothing created";
+  EXPECT_EQ(read_file(file("locked/old.bin")), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(EndoomFileTest, OtherUnwritableNamesAreRefused) {
+  fs::create_directory(file("sub"));
+  for (const std::string& path : {std::string(), file("sub"), file("nowhere/x.bin")}) {
+    EXPECT_EQ(save_image(path.c_str()), 0) << "'" << path << "'";
+  }
+  EXPECT_EQ(names(), std::set<std::string>{"sub"});
+  EXPECT_TRUE(fs::is_empty(file("sub")));
+}
+
+TEST_F(EndoomFileTest, WriteFailureKeepsTheOldFileAndLeavesNoTemporary) {
+  std::vector<uint8_t> old = all_values_image();
+  write_file(file("full.bin"), old);
+  fill_pattern(15);
+  // A file size limit makes the write itself fail part way.
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit previous {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  struct rlimit limited = previous;
+  limited.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  int over_old = save_image(file("full.bin").c_str());
+  int new_file = save_image(file("fresh.bin").c_str());
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previous_handler);
+  EXPECT_EQ(over_old, 0);
+  EXPECT_EQ(new_file, 0);
+  EXPECT_EQ(read_file(file("full.bin")), old);
+  EXPECT_EQ(names(), std::set<std::string>{"full.bin"});
+}
+
+TEST_F(EndoomFileTest, SaveKeepsTheOldPermissions) {
+  for (mode_t mode : {0640u, 0600u, 0604u, 0755u}) {
+    std::string path = file("perm" + std::to_string(mode));
+    write_file(path, {9, 9});
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    mouse_hide();  // the last save showed the pointer again
+    fill_pattern(static_cast<int>(mode));
+    std::vector<uint8_t> screen = video_bytes();
+    ASSERT_EQ(save_image(path.c_str()), 1) << std::oct << mode;
+    EXPECT_EQ(mode_of(path), mode) << std::oct << mode;
+    EXPECT_EQ(read_file(path), screen);
+  }
+}
+
+TEST_F(EndoomFileTest, SaveThroughALinkWritesItsTarget) {
+  write_file(file("real.bin"), {1, 2, 3});
+  fs::create_directory(file("links"));
+  fs::create_symlink("../real.bin", file("links/relative.bin"));
+  fs::create_symlink(file("real.bin"), file("absolute.bin"));
+  fs::create_symlink("later.bin", file("dangling.bin"));
+  for (const std::string& link : {file("links/relative.bin"), file("absolute.bin")}) {
+    mouse_hide();
+    fill_pattern(static_cast<int>(link.size()));
+    std::vector<uint8_t> screen = video_bytes();
+    ASSERT_EQ(save_image(link.c_str()), 1) << link;
+    EXPECT_TRUE(fs::is_symlink(link)) << link << " is still a link";
+    EXPECT_EQ(read_file(file("real.bin")), screen) << link;
+  }
+  EXPECT_EQ(fs::read_symlink(file("links/relative.bin")), "../real.bin");
+
+  mouse_hide();
+  fill_pattern(12);
+  std::vector<uint8_t> screen = video_bytes();
+  ASSERT_EQ(save_image(file("dangling.bin").c_str()), 1);
+  EXPECT_TRUE(fs::is_symlink(file("dangling.bin")));
+  EXPECT_EQ(read_file(file("later.bin")), screen) << "the file the link names is created";
+  EXPECT_EQ(names(), (std::set<std::string>{"real.bin", "links", "absolute.bin", "dangling.bin", "later.bin"}));
+  EXPECT_EQ(names_in(file("links")), std::set<std::string>{"relative.bin"});
+}
+
+TEST_F(EndoomFileTest, SavedFileHoldsTheDocumentNotThePointer) {
+  fill_pattern(13);
+  poke(40, 12, 'P', 0x1F);
+  std::vector<uint8_t> screen = video_bytes();
+  pc::move_pointer_to_cell(40, 12);
+  mouse_show();
+  ASSERT_EQ(attr_at(40, 12), 0x60);
+  ASSERT_EQ(save_image(file("shown.bin").c_str()), 1);
+  EXPECT_EQ(read_file(file("shown.bin")), screen);
+  EXPECT_EQ(pointer_visible, 1);
+  EXPECT_EQ(attr_at(40, 12), 0x60) << "the pointer is back";
+}
+
+TEST_F(EndoomFileTest, LongestFileNameSaves) {
+  // As long as the file system allows a name to be.
+  std::string name(255, 'n');
+  fill_pattern(14);
+  std::vector<uint8_t> screen = video_bytes();
+  ASSERT_EQ(save_image(file(name).c_str()), 1);
+  EXPECT_EQ(read_file(file(name)), screen);
+  ASSERT_EQ(save_image(file(name).c_str()), 1) << "and saves again over itself";
+  EXPECT_EQ(names(), std::set<std::string>{name});
+}
+
+}  // namespace
