@@ -23,11 +23,25 @@ class Renderer {
   static bool has_blink(const pc::Video& video);
 
  private:
-  ColourDepth depth_;
+  struct Sgr {
+    char text[24];
+    uint8_t len;
+  };
+
+  int colour_cost(int fg, int bg) const;
+  void set_colours(int fg, int bg, std::string& out);
+  void put_cell(int col, int row, const uint8_t* cell, std::string& out);
+  void move_to(int col, int row, std::string& out);
+
   bool valid_ = false;
   uint8_t shown_[pc::kVideoBytes];  // glyph and effective attribute on screen
+  // Where the terminal's cursor is (1-based); 0 when not known, as after
+  // writing column 80, where terminals differ.
   int cursor_col_ = 0, cursor_row_ = 0;
   bool cursor_visible_ = false;
+  bool cursor_known_ = false;  // whether cursor_visible_ is what the terminal has
+  int fg_ = -1, bg_ = -1;      // SGR colours in force, -1 when not known
+  Sgr fg_sgr_[16], bg_sgr_[16];
 };
 
 }  // namespace term

@@ -1,0 +1,220 @@
+#include "terminal/renderer.h"
+
+#include <cstring>
+
+#include "terminal/cp437.h"
+
+namespace term {
+namespace {
+
+using pc::kColumns;
+using pc::kRows;
+
+constexpr char kSyncBegin[] = "\x1b[?2026h";
+constexpr char kSyncEnd[] = "\x1b[?2026l";
+// Rewriting more unchanged cells than this never beats a cursor move.
+constexpr int kMaxRewrite = 8;
+
+struct Glyphs {
+  char utf8[256][4];
+  uint8_t len[256];
+  Glyphs() {
+    for (int ch = 0; ch < 256; ++ch)
+      len[ch] = static_cast<uint8_t>(cp437_utf8(static_cast<uint8_t>(ch), utf8[ch]));
+  }
+};
+
+const Glyphs& glyphs() {
+  static const Glyphs table;
+  return table;
+}
+
+int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+void put_number(int n, std::string& out) {
+  if (n >= 100) out += static_cast<char>('0' + n / 100);
+  if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
+  out += static_cast<char>('0' + n % 10);
+}
+
+// CSI n X, with n left out when it is 1 (the default).
+int relative_cost(int n) { return n == 1 ? 3 : 3 + digits(n); }
+void put_relative(int n, char final, std::string& out) {
+  out += "\x1b[";
+  if (n != 1) put_number(n, out);
+  out += final;
+}
+
+// CUP with its defaults left out: CSI H, CSI row H, CSI ;col H.
+int cup_cost(int col, int row) {
+  return 3 + (row == 1 ? 0 : digits(row)) + (col == 1 ? 0 : 1 + digits(col));
+}
+void put_cup(int col, int row, std::string& out) {
+  out += "\x1b[";
+  if (row != 1) put_number(row, out);
+  if (col != 1) {
+    out += ';';
+    put_number(col, out);
+  }
+  out += 'H';
+}
+
+// The attribute as it shows in this phase: a blinking cell's glyph takes
+// its background colour while hidden. Bit 7 is dropped, so a phase change
+// only touches cells that look different.
+uint8_t shown_attribute(uint8_t attr, bool blink_shown) {
+  uint8_t bg = (attr >> 4) & 7;
+  uint8_t fg = (attr & 0x80) && !blink_shown ? bg : attr & 15;
+  return static_cast<uint8_t>(bg << 4 | fg);
+}
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace
+
+Renderer::Renderer(ColourDepth depth) : shown_{} {
+  for (int c = 0; c < 16; ++c) {
+    fg_sgr_[c].len = static_cast<uint8_t>(sgr_colour(depth, c, false, fg_sgr_[c].text));
+    bg_sgr_[c].len = static_cast<uint8_t>(sgr_colour(depth, c, true, bg_sgr_[c].text));
+  }
+}
+
+void Renderer::invalidate() { valid_ = false; }
+
+bool Renderer::has_blink(const pc::Video& video) {
+  for (int i = 1; i < pc::kVideoBytes; i += 2)
+    if (video.bytes[i] & 0x80) return true;
+  return false;
+}
+
+int Renderer::colour_cost(int fg, int bg) const {
+  bool f = fg != fg_, b = bg != bg_;
+  if (!f && !b) return 0;
+  return 3 + (f ? fg_sgr_[fg].len : 0) + (b ? bg_sgr_[bg].len : 0) + (f && b ? 1 : 0);
+}
+
+void Renderer::set_colours(int fg, int bg, std::string& out) {
+  bool f = fg != fg_, b = bg != bg_;
+  if (!f && !b) return;
+  out += "\x1b[";
+  if (f) out.append(fg_sgr_[fg].text, fg_sgr_[fg].len);
+  if (f && b) out += ';';
+  if (b) out.append(bg_sgr_[bg].text, bg_sgr_[bg].len);
+  out += 'm';
+  fg_ = fg;
+  bg_ = bg;
+}
+
+void Renderer::put_cell(int col, int row, const uint8_t* cell, std::string& out) {
+  set_colours(cell[1] & 15, cell[1] >> 4, out);
+  const Glyphs& g = glyphs();
+  out.append(g.utf8[cell[0]], g.len[cell[0]]);
+  // After the last column a terminal either waits to wrap or, when it is
+  // wider than the canvas, moves on: the next cell always gets a CUP.
+  if (col < kColumns) {
+    cursor_col_ = col + 1;
+    cursor_row_ = row;
+  } else {
+    cursor_col_ = cursor_row_ = 0;
+  }
+}
+
+void Renderer::move_to(int col, int row, std::string& out) {
+  if (col == cursor_col_ && row == cursor_row_) return;
+  int best = cup_cost(col, row);
+  char how = 'H';
+  int n = 0;
+  if (cursor_col_ != 0) {
+    if (row == cursor_row_) {
+      n = col > cursor_col_ ? col - cursor_col_ : cursor_col_ - col;
+      if (relative_cost(n) < best) {
+        best = relative_cost(n);
+        how = col > cursor_col_ ? 'C' : 'D';
+      }
+    } else if (col == cursor_col_) {
+      n = row > cursor_row_ ? row - cursor_row_ : cursor_row_ - row;
+      if (relative_cost(n) < best) {
+        best = relative_cost(n);
+        how = row > cursor_row_ ? 'B' : 'A';
+      }
+    }
+  }
+  if (how == 'H')
+    put_cup(col, row, out);
+  else
+    put_relative(n, how, out);
+  cursor_col_ = col;
+  cursor_row_ = row;
+}
+
+void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& out) {
+  const size_t start = out.size();
+  out.append(kSyncBegin);
+  const size_t body = out.size();
+
+  uint8_t want[pc::kVideoBytes];
+  for (int i = 0; i < pc::kVideoBytes; i += 2) {
+    want[i] = video.bytes[i];
+    want[i + 1] = shown_attribute(video.bytes[i + 1], blink_shown);
+  }
+
+  const bool whole = !valid_;
+  if (whole) {
+    out.append("\x1b[0m\x1b[H\x1b[2J");
+    fg_ = bg_ = -1;
+    cursor_col_ = cursor_row_ = 1;
+    cursor_known_ = false;
+    valid_ = true;
+  }
+
+  for (int row = 1; row <= kRows; ++row) {
+    const int base = (row - 1) * kColumns * 2;
+    if (!whole && std::memcmp(want + base, shown_ + base, kColumns * 2) == 0) continue;
+    for (int col = 1; col <= kColumns; ++col) {
+      const uint8_t* cell = want + base + (col - 1) * 2;
+      if (!whole && cell[0] == shown_[base + (col - 1) * 2] &&
+          cell[1] == shown_[base + (col - 1) * 2 + 1])
+        continue;
+      // A short run of unchanged cells on the way may cost less to write
+      // again than a move over it.
+      const int gap = col - cursor_col_;
+      if (cursor_row_ == row && gap > 0 && gap <= kMaxRewrite) {
+        int move_cost = relative_cost(gap) + colour_cost(cell[1] & 15, cell[1] >> 4);
+        const int saved_fg = fg_, saved_bg = bg_;
+        int rewrite_cost = 0;
+        for (int c = cursor_col_; c < col; ++c) {
+          const uint8_t* skipped = want + base + (c - 1) * 2;
+          rewrite_cost += colour_cost(skipped[1] & 15, skipped[1] >> 4) + glyphs().len[skipped[0]];
+          fg_ = skipped[1] & 15;
+          bg_ = skipped[1] >> 4;
+        }
+        rewrite_cost += colour_cost(cell[1] & 15, cell[1] >> 4);
+        fg_ = saved_fg;
+        bg_ = saved_bg;
+        if (rewrite_cost <= move_cost) {
+          for (int c = cursor_col_; c < col; ++c) put_cell(c, row, want + base + (c - 1) * 2, out);
+        }
+      }
+      move_to(col, row, out);
+      put_cell(col, row, cell, out);
+    }
+  }
+  std::memcpy(shown_, want, sizeof want);
+
+  if (video.cursor_visible) {
+    move_to(clamp(video.cursor_col, 1, kColumns), clamp(video.cursor_row, 1, kRows), out);
+    // Blinking underline, as the PC's own cursor.
+    if (!cursor_known_ || !cursor_visible_) out.append("\x1b[?25h\x1b[3 q");
+  } else if (!cursor_known_ || cursor_visible_) {
+    out.append("\x1b[?25l");
+  }
+  cursor_known_ = true;
+  cursor_visible_ = video.cursor_visible;
+
+  if (out.size() == body)
+    out.resize(start);
+  else
+    out.append(kSyncEnd);
+}
+
+}  // namespace term
