@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
 # Debian packages the build and the tests need.
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev
 
 .PHONY: all build run test deps sanitize fuzz clean
 
@@ -26,7 +26,7 @@ run:
 	@$(BUILD)/vellumix $(FILE)
 
 deps:
-	@bash tools/ensure-packages $(PACKAGES)
+	@bash .ci/ensure-packages $(PACKAGES)
 
 test: deps
 	@$(MAKE) --no-print-directory build

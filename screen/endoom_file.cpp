@@ -1,85 +1,67 @@
 #include "screen/endoom_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "screen/cell.h"
+#include "screen/file_io.h"
+#include "wad/wad_directory.h"
 
 namespace {
 
-bool read_fully(int fd, uint8_t* buffer, size_t count, size_t& got) {
-  got = 0;
-  while (got < count) {
-    ssize_t n = read(fd, buffer + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
+// WAD offsets are signed 32-bit.
+constexpr size_t kLargestWad = 0x7FFFFFFF;
+
+// FILE:LUMP names a lump of the WAD FILE, but only when no file has the
+// whole name.
+bool split_lump_name(const char* path, std::string& file, std::string& lump) {
+  if (access(path, F_OK) == 0) return false;
+  const char* colon = std::strrchr(path, ':');
+  if (!colon || colon == path || !wad::valid_lump_name(colon + 1)) return false;
+  file.assign(path, colon);
+  lump = colon + 1;
   return true;
 }
 
-bool write_fully(int fd, const uint8_t* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = write(fd, buffer + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+// A WAD is never exactly 4000 bytes, so every ENDOOM file stays one.
+bool read_wad(const char* path, std::vector<uint8_t>& bytes, wad::Directory& dir) {
+  long long size = regular_file_size(path);
+  if (size < static_cast<long long>(wad::kHeaderSize) || size == kScreenImageBytes) return false;
+  uint8_t magic[4];
+  size_t got = 0;
+  if (!read_file_start(path, magic, sizeof magic, got) || got != sizeof magic) return false;
+  if (std::memcmp(magic, "IWAD", 4) != 0 && std::memcmp(magic, "PWAD", 4) != 0) return false;
+  return read_whole_file(path, bytes, kLargestWad) && bytes.size() != kScreenImageBytes &&
+         wad::read_directory(bytes.data(), bytes.size(), dir);
 }
 
-std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Follows symbolic links so that saving through one writes the file it
-// points to; a link to a file not yet there names the file to create.
-bool resolve_links(const char* path, std::string& target) {
-  target = path;
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st;
-    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    char link[PATH_MAX];
-    ssize_t n = readlink(target.c_str(), link, sizeof link - 1);
-    if (n < 0) return false;
-    link[n] = '\0';
-    target = link[0] == '/' ? std::string(link) : directory_of(target) + "/" + link;
-  }
-  return false;
-}
-
-// Root may write anything; a file or directory without any write bit is
-// still read-only to this program.
-bool writable(const std::string& path, const struct stat& st) {
-  return access(path.c_str(), W_OK) == 0 && (st.st_mode & 0222) != 0;
+int screen_lump(const wad::Directory& dir, bool named, const std::string& lump) {
+  return named ? wad::find_lump(dir, lump.c_str()) : wad::find_screen_lump(dir);
 }
 
 }  // namespace
 
 int load_image(const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
   // A short file fills the image from the top-left; the rest is character
   // 0 on attribute 0.
   ScreenImage buffer = {};
-  size_t got = 0;
-  bool ok = read_fully(fd, buffer, sizeof buffer, got);
-  close(fd);
-  if (!ok) return 0;
+  std::string file, lump;
+  bool named = split_lump_name(path, file, lump);
+  std::vector<uint8_t> bytes;
+  wad::Directory dir;
+  if (read_wad(named ? file.c_str() : path, bytes, dir)) {
+    int index = screen_lump(dir, named, lump);
+    if (index < 0 || dir.lumps[static_cast<size_t>(index)].size != kScreenImageBytes) return 0;
+    std::memcpy(buffer, &bytes[dir.lumps[static_cast<size_t>(index)].offset], kScreenImageBytes);
+  } else {
+    size_t got = 0;
+    if (named || !read_file_start(path, buffer, sizeof buffer, got)) return 0;
+  }
   mouse_hide();
   restore_text(1, 1, 80, 25, buffer);
   mouse_show();
@@ -91,40 +73,18 @@ int save_image(const char* path) {
   mouse_hide();
   save_text(1, 1, 80, 25, buffer);
   mouse_show();
+  if (!path[0]) return 0;
 
-  std::string target;
-  if (!path[0] || !resolve_links(path, target)) return 0;
-  std::string directory = directory_of(target);
-  struct stat dir_st;
-  if (stat(directory.c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode) || !writable(directory, dir_st)) return 0;
-
-  mode_t mode = 0666;
-  struct stat st;
-  bool exists = stat(target.c_str(), &st) == 0;
-  if (exists) {
-    if (!S_ISREG(st.st_mode) || !writable(target, st)) return 0;
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+  std::string file, lump;
+  bool named = split_lump_name(path, file, lump);
+  std::vector<uint8_t> bytes;
+  wad::Directory dir;
+  if (read_wad(named ? file.c_str() : path, bytes, dir)) {
+    // Into the WAD: its screen lump replaced, or an ENDOOM lump added;
+    // every other lump stays as it was.
+    std::vector<uint8_t> out = wad::with_lump(bytes, dir, screen_lump(dir, named, lump),
+                                              named ? lump.c_str() : "ENDOOM", buffer, sizeof buffer);
+    return !out.empty() && write_file_safely(named ? file.c_str() : path, out.data(), out.size()) ? 1 : 0;
   }
-
-  // The new contents go to a fresh file beside the old one, which is
-  // replaced only once they are safely written. Its name is short so that
-  // it fits even where the file's own name is as long as names can be.
-  std::string temp = directory + "/.vellumix-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return 0;
-  bool ok = write_fully(fd, buffer, sizeof buffer) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  if (ok && exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
-    // Only the owner may give the file away; keeping the user's own
-    // ownership is fine.
-  }
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), target.c_str()) != 0) {
-    unlink(temp.c_str());
-    return 0;
-  }
-  return 1;
+  return write_file_safely(path, buffer, sizeof buffer) ? 1 : 0;
 }
