@@ -1,0 +1,119 @@
+// What the editing tests share: a fresh working directory per test, documents
+// whose every cell differs, and the document as it stands under the pointer.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pc/mouse_driver.h"
+#include "pc/video.h"
+#include "tests/support/scripted_host.h"
+
+namespace editing {
+
+using Screen = std::vector<uint8_t>;
+
+// A temporary directory that is the working directory while the test runs,
+// so typed names stay short enough for the name field.
+class WorkDir {
+ public:
+  WorkDir() {
+    char tmpl[] = "/tmp/vellumix-edit-XXXXXX";
+    path_ = mkdtemp(tmpl);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~WorkDir() {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(path_);
+  }
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  // Every name in the directory, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) all.push_back(entry.path().filename());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+
+ private:
+  std::filesystem::path path_, old_;
+};
+
+// Printable characters and blinking attributes, no two neighbours alike;
+// none of the window colours (7, 23, 31, 78, 79) appears, so a cell left
+// by a window or a shade always shows.
+inline Screen pattern(int seed) {
+  Screen s(4000);
+  for (int i = 0; i < 2000; ++i) {
+    s[i * 2] = static_cast<uint8_t>(0x21 + (i * 7 + seed) % 94);
+    s[i * 2 + 1] = static_cast<uint8_t>(0x80 | ((i * 13 + seed * 5) & 0x7F));
+  }
+  return s;
+}
+
+inline int index_of(int col, int row) { return ((row - 1) * 80 + col - 1) * 2; }
+inline uint8_t ch_of(const Screen& s, int col, int row) { return s[index_of(col, row)]; }
+inline uint8_t attr_of(const Screen& s, int col, int row) { return s[index_of(col, row) + 1]; }
+inline void set_cell(Screen& s, int col, int row, uint8_t ch, uint8_t attr) {
+  s[index_of(col, row)] = ch;
+  s[index_of(col, row) + 1] = attr;
+}
+
+inline void write_file(const std::string& name, const Screen& bytes) {
+  std::ofstream f(name, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Screen read_file(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  return Screen((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Video memory with the pointer's mark taken out: the document, or the
+// document with the open windows on it.
+inline Screen shown() {
+  Screen s(4000);
+  pc::copy_video_without_pointer(s.data());
+  return s;
+}
+
+// The editor started on doc.bin holding this document.
+inline script::Result run_on(const Screen& doc, const script::Script& s) {
+  write_file("doc.bin", doc);
+  return script::run({"doc.bin"}, s);
+}
+
+// The n characters shown from (col, row) on.
+inline std::string text_at(int col, int row, size_t n) {
+  return script::row_text(row, col, col + static_cast<int>(n) - 1);
+}
+
+struct Place {
+  int col, row;
+  bool operator==(const Place&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const Place& p) { return o << '(' << p.col << ", " << p.row << ')'; }
+
+inline Place cursor() { return {pc::video.cursor_col, pc::video.cursor_row}; }
+
+// Cells where two screens differ, as places.
+inline std::vector<Place> differences(const Screen& a, const Screen& b) {
+  std::vector<Place> out;
+  for (int i = 0; i < 2000; ++i) {
+    if (a[i * 2] != b[i * 2] || a[i * 2 + 1] != b[i * 2 + 1]) out.push_back({i % 80 + 1, i / 80 + 1});
+  }
+  return out;
+}
+
+}  // namespace editing
