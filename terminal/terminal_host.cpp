@@ -1,0 +1,317 @@
+#include "terminal/terminal_host.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "pc/machine.h"
+#include "pc/video.h"
+#include "terminal/decoder.h"
+#include "terminal/hand_over.h"
+#include "terminal/palette.h"
+#include "terminal/renderer.h"
+#include "terminal/signals.h"
+#include "terminal/speaker.h"
+#include "terminal/timers.h"
+#include "terminal/too_small.h"
+#include "terminal/tty.h"
+
+namespace term {
+namespace {
+
+constexpr int kIn = STDIN_FILENO;
+constexpr int kOut = STDOUT_FILENO;
+constexpr int kHangUpStatus = 128 + SIGHUP;
+constexpr int kTerminateStatus = 128 + SIGTERM;
+
+// The program's texts wait here while the terminal is taken over, and
+// appear on the user's screen after it is given back.
+char stdout_buffer[64 * 1024];
+char stderr_buffer[16 * 1024];
+
+std::terminate_handler previous_terminate = nullptr;
+
+void give_back_at_exit() { tty::give_back(); }
+
+void give_back_on_terminate() {
+  tty::give_back();
+  std::fflush(stdout);
+  // The report of the exception must not stay in a buffer abort() drops.
+  std::fflush(stderr);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  if (previous_terminate) previous_terminate();
+  std::abort();
+}
+
+class TerminalHost final : public pc::Host {
+ public:
+  TerminalHost() : renderer_(choose_colour_depth(std::getenv("TERM"), std::getenv("COLORTERM"))) {}
+
+  bool pointing_device() override {
+    const char* t = std::getenv("TERM");
+    return isatty(kIn) && isatty(kOut) && t && *t && std::strcmp(t, "dumb") != 0;
+  }
+
+  void draw(const pc::Video& video) override {
+    video_ = &video;
+    if (!tty::taken_over() && !hung_up_) take_over();
+    act_on_signals();
+    present();
+  }
+
+  bool wait(int64_t deadline_ms) override;
+
+  void tone_on(unsigned hz) override { speaker::tone_on(hz); }
+  void tone_off() override { speaker::tone_off(); }
+
+  int64_t now_ms() override {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+
+  void give_back() override { tty::give_back(); }
+
+  [[noreturn]] void end_process(int status) override {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(status);
+  }
+
+ private:
+  void take_over();
+  // The screen may hold anything now: the next frame, canvas or notice, is
+  // drawn whole.
+  void redraw_whole() {
+    whole_ = true;
+    notice_shown_ = false;
+  }
+  void present();
+  bool act_on_signals();
+  void suspend();
+  void read_size();
+  void read_input();
+  bool hand_over_events(bool& stop);
+
+  Renderer renderer_;
+  Decoder decoder_;
+  const pc::Video* video_ = nullptr;
+  bool installed_ = false;
+  bool hung_up_ = false;
+  int wake_fd_ = -1;
+  int cols_ = 0, rows_ = 0;
+  bool whole_ = true;           // next canvas frame clears and draws everything
+  bool notice_shown_ = false;
+  int notice_cols_ = 0, notice_rows_ = 0;
+  bool blink_shown_ = true;
+  int64_t blink_due_ = -1;
+  int64_t escape_due_ = -1;
+  // A key that found the keyboard buffer full, kept for one more wait.
+  InputEvent held_key_{};
+  bool holding_key_ = false;
+  std::string out_;
+};
+
+void TerminalHost::take_over() {
+  if (!installed_) {
+    installed_ = true;
+    // Every way out gives the terminal back, installed before it is taken.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
+    std::setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer);
+    std::atexit(give_back_at_exit);
+    previous_terminate = std::set_terminate(give_back_on_terminate);
+    signals::install_crash_handlers();
+    wake_fd_ = signals::install();
+  }
+  if (!tty::take_over(kIn, kOut)) return;
+  read_size();
+  redraw_whole();
+}
+
+void TerminalHost::read_size() {
+  if (!tty::size(kOut, cols_, rows_)) cols_ = rows_ = 0;
+}
+
+void TerminalHost::present() {
+  if (!tty::taken_over() || !video_) return;
+  out_.clear();
+  if (!fits_canvas(cols_, rows_)) {
+    if (!notice_shown_ || notice_cols_ != cols_ || notice_rows_ != rows_) {
+      out_ = too_small_frame(cols_, rows_);
+      notice_shown_ = true;
+      notice_cols_ = cols_;
+      notice_rows_ = rows_;
+    }
+    whole_ = true;
+  } else {
+    // A whole frame starts by clearing the screen: nothing is left beside
+    // the canvas in a larger terminal.
+    if (whole_) renderer_.invalidate();
+    renderer_.frame(*video_, blink_shown_, out_);
+    whole_ = false;
+    notice_shown_ = false;
+  }
+  if (!notice_shown_ && Renderer::has_blink(*video_)) {
+    if (blink_due_ < 0) blink_due_ = now_ms() + kBlinkPhaseMs;
+  } else {
+    blink_due_ = -1;
+    blink_shown_ = true;
+  }
+  if (!out_.empty()) tty::write_all(kOut, out_, -1, signals::hang_up_pending);
+}
+
+// Returns whether a break or hang-up was handed to pc.
+bool TerminalHost::act_on_signals() {
+  unsigned noted = signals::take();
+  if (!noted) return false;
+  bool handed = false;
+  if (noted & signals::kTerminate) pc::take_hang_up(kTerminateStatus);
+  if (noted & signals::kHangUp) pc::take_hang_up(kHangUpStatus);
+  if (noted & (signals::kTerminate | signals::kHangUp)) return true;  // no more drawing
+  if (noted & signals::kBreak) {
+    pc::take_break();
+    handed = true;
+  }
+  bool redraw = false;
+  if (noted & signals::kSuspend) {
+    suspend();
+    redraw = true;
+  } else if (noted & signals::kContinue) {
+    // Stopped from outside: whoever had the terminal meanwhile may have
+    // changed its modes and its screen.
+    tty::reassert();
+    redraw = true;
+  }
+  if (noted & signals::kResize) redraw = true;
+  if (redraw) {
+    read_size();
+    redraw_whole();
+    present();
+  }
+  return handed;
+}
+
+void TerminalHost::suspend() {
+  if (!tty::taken_over()) return;
+  tty::give_back();
+  signals::stop_self();
+  // The continue that woke us is this resume, not a stop from outside.
+  signals::forget(signals::kContinue);
+  tty::take_over(kIn, kOut);
+}
+
+void TerminalHost::read_input() {
+  uint8_t buf[4096];
+  ssize_t n = read(kIn, buf, sizeof buf);
+  if (n > 0) {
+    decoder_.push(buf, static_cast<size_t>(n));
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  // End of file or EIO: the terminal is gone.
+  hung_up_ = true;
+  pc::take_hang_up(kHangUpStatus);
+}
+
+// Hands every complete event to pc. stop: a key found the keyboard buffer
+// full after other input was handed over, so the rest waits for the program
+// to take some keys.
+bool TerminalHost::hand_over_events(bool& stop) {
+  bool handed = false;
+  InputEvent event;
+  while (holding_key_ || decoder_.next(event)) {
+    if (holding_key_) {
+      event = held_key_;
+      holding_key_ = false;
+    }
+    HandOver result = hand_over(event);
+    if (result == HandOver::Taken) {
+      handed = true;
+    } else if (result == HandOver::KeyboardFull && handed) {
+      held_key_ = event;
+      holding_key_ = true;
+      stop = true;
+      break;
+    }
+    // A key that finds the buffer full with nothing taken since the last
+    // wait is lost, as on a PC; keeping it would leave a program that waits
+    // for the mouse stuck behind it.
+  }
+  return handed;
+}
+
+bool TerminalHost::wait(int64_t deadline_ms) {
+  if (hung_up_) {
+    pc::take_hang_up(kHangUpStatus);
+    return true;
+  }
+  // Waiting on the user alone: no sound device stays open meanwhile.
+  if (deadline_ms < 0) speaker::settle();
+  bool stop = false;
+  bool handed = hand_over_events(stop);
+  if (stop) return true;
+  for (;;) {
+    if (act_on_signals()) handed = true;
+    if (hung_up_) return true;
+    int64_t now = now_ms();
+    if (escape_due_ >= 0 && now >= escape_due_) {
+      decoder_.flush();
+      escape_due_ = -1;
+      if (hand_over_events(stop)) handed = true;
+      if (stop) return true;
+    }
+    if (blink_due_ >= 0 && now >= blink_due_) {
+      // Not input: the wait goes on after the redraw.
+      blink_shown_ = !blink_shown_;
+      blink_due_ = now + kBlinkPhaseMs;
+      present();
+    }
+    if (!handed && deadline_ms >= 0 && now >= deadline_ms) return false;
+    int timeout = handed ? 0 : poll_timeout(now, deadline_ms, escape_due_, blink_due_);
+    pollfd fds[2] = {{kIn, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    int ready = poll(fds, 2, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      hung_up_ = true;
+      pc::take_hang_up(kHangUpStatus);
+      return true;
+    }
+    if (ready == 0) {
+      if (handed) return true;  // everything readable has been taken
+      continue;
+    }
+    if (fds[1].revents) signals::drain();
+    if (fds[0].revents & POLLNVAL) {
+      hung_up_ = true;
+      pc::take_hang_up(kHangUpStatus);
+      return true;
+    }
+    if (fds[0].revents) {
+      read_input();
+      if (hung_up_) return true;
+      if (hand_over_events(stop)) handed = true;
+      // The timer runs from the last byte of the partial sequence.
+      escape_due_ = decoder_.holding() ? now_ms() + kEscapeDelayMs : -1;
+      if (stop) return true;
+    }
+  }
+}
+
+}  // namespace
+
+pc::Host& terminal_host() {
+  static TerminalHost host;
+  return host;
+}
+
+}  // namespace term

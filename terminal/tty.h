@@ -1,0 +1,61 @@
+// The terminal's modes: taking it over (raw input, alternate screen, mouse
+// reporting, bracketed paste) and giving it back exactly as it was.
+#pragma once
+#include <string_view>
+
+#include <termios.h>
+
+namespace term::tty {
+
+// Sent when the terminal is taken over.
+inline constexpr std::string_view kTakeOver =
+    "\x1b[?1049h"   // alternate screen
+    "\x1b[?25l"     // terminal cursor hidden
+    "\x1b[?1000h"   // button presses and releases
+    "\x1b[?1002h"   // motion while a button is held
+    "\x1b[?1003h"   // any motion
+    "\x1b[?1006h"   // SGR report form
+    "\x1b[?2004h";  // bracketed paste
+
+// Undoes kTakeOver in reverse order. It starts by ending synchronized output
+// and resetting the colours, so a frame cut off by a crash cannot leave the
+// user's screen frozen or coloured.
+inline constexpr std::string_view kGiveBack =
+    "\x1b[?2026l"
+    "\x1b[?2004l"
+    "\x1b[?1006l"
+    "\x1b[?1003l"
+    "\x1b[?1002l"
+    "\x1b[?1000l"
+    "\x1b[0m"
+    "\x1b[0 q"      // the user's own cursor style
+    "\x1b[?25h"
+    "\x1b[?1049l";
+
+// The modes while taken over: bytes arrive one by one, unechoed and
+// untranslated (Ctrl-C, Ctrl-Z, Ctrl-\, Ctrl-S, Ctrl-Q are keys), and output
+// goes out exactly as written.
+termios raw_mode(const termios& cooked);
+
+// Writes every byte, whatever EINTR, EAGAIN and partial writes say. Gives up
+// when the descriptor fails, when it accepts nothing for stall_ms (-1: never
+// give up on a live terminal), or when give_up() says so after a signal.
+// Safe in a signal handler when give_up is.
+bool write_all(int fd, std::string_view bytes, int stall_ms = -1, bool (*give_up)() = nullptr);
+
+// Saves the modes of in, makes it raw and sends kTakeOver to out. False when
+// in is not a terminal (nothing is changed then).
+bool take_over(int in, int out);
+// Applies raw mode and kTakeOver again, for when something else may have
+// changed them (after the process was stopped from outside).
+void reassert();
+// Sends kGiveBack and restores the saved modes, once per take_over. Uses
+// only async-signal-safe calls, so crash handlers give the terminal back
+// through it too.
+void give_back();
+bool taken_over();
+
+// The terminal's size in cells; false when it does not say (a size of 0).
+bool size(int fd, int& cols, int& rows);
+
+}  // namespace term::tty

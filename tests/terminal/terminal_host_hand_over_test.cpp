@@ -1,0 +1,141 @@
+// Decoded events handed to the virtual PC: what the program then sees
+// through the keyboard buffer and the mouse driver.
+#include <gtest/gtest.h>
+
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse_driver.h"
+#include "terminal/hand_over.h"
+
+namespace {
+
+using term::HandOver;
+using term::InputEvent;
+using term::MouseButton;
+using Kind = InputEvent::Kind;
+
+// Only driver function 0 asks the host anything here.
+class MouseOnlyHost final : public pc::Host {
+ public:
+  bool pointing_device() override { return true; }
+  void draw(const pc::Video&) override {}
+  bool wait(int64_t) override { return false; }
+  void tone_on(unsigned) override {}
+  void tone_off() override {}
+  int64_t now_ms() override { return 0; }
+  void give_back() override {}
+  [[noreturn]] void end_process(int) override { std::abort(); }
+};
+
+struct Mouse {
+  int held, x, y;
+  bool operator==(const Mouse&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Mouse& m) {
+  return os << "held " << m.held << " at " << m.x << "," << m.y;
+}
+
+Mouse mouse() {
+  pc::MouseRegisters r{3, 0, 0, 0};
+  pc::mouse_interrupt(r);
+  return {r.bx, r.cx, r.dx};
+}
+
+int presses(int button) {
+  pc::MouseRegisters r{5, static_cast<uint16_t>(button), 0, 0};
+  pc::mouse_interrupt(r);
+  return r.bx;
+}
+
+InputEvent mouse_event(Kind kind, MouseButton button, int col, int row) {
+  InputEvent e;
+  e.kind = kind;
+  e.button = button;
+  e.col = col;
+  e.row = row;
+  return e;
+}
+
+class TerminalHostHandOver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::reset_machine();
+    pc::install_host(&host_);
+    pc::MouseRegisters r{0, 0, 0, 0};
+    pc::mouse_interrupt(r);
+    ASSERT_EQ(r.ax, 0xFFFF);
+  }
+  MouseOnlyHost host_;
+};
+
+TEST_F(TerminalHostHandOver, KeysKeepTheirShiftFlagsInOrder) {
+  InputEvent a;
+  a.key = 0x1E61;
+  InputEvent ctrl_up;
+  ctrl_up.key = 0x8D00;
+  ctrl_up.shift = pc::kCtrl;
+  EXPECT_EQ(term::hand_over(a), HandOver::Taken);
+  EXPECT_EQ(term::hand_over(ctrl_up), HandOver::Taken);
+  ASSERT_TRUE(pc::key_available());
+  EXPECT_EQ(pc::peek_shift(), 0);
+  EXPECT_EQ(pc::take_key(), 0x1E61);
+  EXPECT_EQ(pc::peek_shift(), pc::kCtrl);
+  EXPECT_EQ(pc::take_key(), 0x8D00);
+  EXPECT_FALSE(pc::key_available());
+}
+
+TEST_F(TerminalHostHandOver, AKeyThatFindsTheBufferFullIsReported) {
+  InputEvent k;
+  k.key = 0x1E61;
+  for (int i = 0; i < pc::kKeyBufferSize; ++i) ASSERT_EQ(term::hand_over(k), HandOver::Taken);
+  EXPECT_EQ(term::hand_over(k), HandOver::KeyboardFull);
+}
+
+TEST_F(TerminalHostHandOver, ButtonsMoveThePointerThenPressAndRelease) {
+  struct Step {
+    InputEvent event;
+    HandOver result;
+    Mouse after;
+  };
+  const Step steps[] = {
+      {mouse_event(Kind::MouseMove, MouseButton::None, 5, 3), HandOver::Taken, {0, 32, 16}},
+      {mouse_event(Kind::MousePress, MouseButton::Left, 6, 3), HandOver::Taken, {1, 40, 16}},
+      {mouse_event(Kind::MouseMove, MouseButton::Left, 7, 4), HandOver::Taken, {1, 48, 24}},
+      {mouse_event(Kind::MousePress, MouseButton::Right, 7, 4), HandOver::Taken, {3, 48, 24}},
+      {mouse_event(Kind::MouseRelease, MouseButton::Left, 8, 4), HandOver::Taken, {2, 56, 24}},
+      {mouse_event(Kind::MouseRelease, MouseButton::Right, 8, 4), HandOver::Taken, {0, 56, 24}},
+      // Outside the canvas of a larger terminal: on its edge.
+      {mouse_event(Kind::MouseMove, MouseButton::None, 200, 60), HandOver::Taken, {0, 632, 192}},
+      {mouse_event(Kind::MousePress, MouseButton::Left, 0, 0), HandOver::Taken, {1, 0, 0}},
+      {mouse_event(Kind::MousePress, MouseButton::Right, 1, 1), HandOver::Taken, {3, 0, 0}},
+      // The X10 form says only that a button went up: both are up then.
+      {mouse_event(Kind::MouseRelease, MouseButton::None, 2, 2), HandOver::Taken, {0, 8, 8}},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(term::hand_over(s.event), s.result);
+    EXPECT_EQ(mouse(), s.after) << "after the event at " << s.event.col << "," << s.event.row;
+  }
+  EXPECT_EQ(presses(0), 2);
+  EXPECT_EQ(presses(1), 2);
+}
+
+TEST_F(TerminalHostHandOver, MiddleButtonAndWheelMoveNothing) {
+  term::hand_over(mouse_event(Kind::MouseMove, MouseButton::None, 10, 10));
+  const Mouse before = mouse();
+  const InputEvent ignored[] = {
+      mouse_event(Kind::MousePress, MouseButton::Middle, 20, 5),
+      mouse_event(Kind::MouseMove, MouseButton::Middle, 21, 5),
+      mouse_event(Kind::MouseRelease, MouseButton::Middle, 22, 5),
+      mouse_event(Kind::MousePress, MouseButton::Wheel, 30, 6),
+      mouse_event(Kind::MouseRelease, MouseButton::Wheel, 30, 6),
+      mouse_event(Kind::MousePress, MouseButton::None, 40, 7),
+  };
+  for (const InputEvent& e : ignored) EXPECT_EQ(term::hand_over(e), HandOver::Ignored);
+  EXPECT_EQ(mouse(), before);
+  EXPECT_EQ(presses(0), 0);
+  EXPECT_EQ(presses(1), 0);
+}
+
+}  // namespace
