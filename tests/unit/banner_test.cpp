@@ -1,0 +1,193 @@
+// The start-up banner on the scripted host. With no key typed for it, the
+// run stops in the banner's wait for its key, banner and all on screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/credits.h"
+#include "mouse/mouse.h"
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+#include "pc/video.h"
+#include "tests/support/scripted_host.h"
+
+using namespace script;
+
+namespace {
+
+using Image = std::vector<uint8_t>;
+
+class PictureFile {
+ public:
+  PictureFile() {
+    char tmpl[] = "/tmp/vellumix-banner-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    bytes.resize(4000);
+    for (int i = 0; i < 4000; ++i) bytes[i] = static_cast<uint8_t>((i * 13 + 2) & 0xFF);
+    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~PictureFile() { std::filesystem::remove_all(dir_); }
+  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
+  Image bytes;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
+
+Image document() {
+  Image d(4000);
+  pc::copy_video_without_pointer(d.data());
+  return d;
+}
+
+Image blank_canvas() {
+  Image img(4000);
+  for (size_t i = 0; i < img.size(); i += 2) {
+    img[i] = ' ';
+    img[i + 1] = 7;
+  }
+  return img;
+}
+
+void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) {
+  img[at(col, row)] = ch;
+  img[at(col, row) + 1] = attr;
+}
+
+void text(Image& img, int col, int row, const std::string& s, uint8_t attr) {
+  for (size_t k = 0; k < s.size(); ++k) put(img, col + static_cast<int>(k), row, static_cast<uint8_t>(s[k]), attr);
+}
+
+// The banner as it stands over this document.
+Image banner_over(Image img) {
+  for (int row = 8; row <= 18; ++row) {  // shadow
+    for (int col = 22; col <= 62; ++col) img[at(col, row) + 1] = 7;
+  }
+  for (int row = 7; row <= 17; ++row) {
+    for (int col = 20; col <= 60; ++col) put(img, col, row, ' ', 31);
+  }
+  for (int col = 21; col <= 59; ++col) {
+    put(img, col, 7, 0xC4, 31);
+    put(img, col, 17, 0xC4, 31);
+  }
+  for (int row = 8; row <= 16; ++row) {
+    put(img, 20, row, 0xB3, 31);
+    put(img, 60, row, 0xB3, 31);
+  }
+  put(img, 20, 7, 0xDA, 31);
+  put(img, 60, 7, 0xBF, 31);
+  put(img, 20, 17, 0xC0, 31);
+  put(img, 60, 17, 0xD9, 31);
+  const uint8_t letter_attrs[] = {144, 146, 147, 148, 149, 150, 151, 152};
+  for (int i = 0; i < 8; ++i) put(img, 37 + i, 8, static_cast<uint8_t>("VELLUMIX"[i]), letter_attrs[i]);
+  text(img, 25, 10, "ENDOOM editing utility for DOOM", 31);
+  text(img, 31, 13, kCredit, 31);
+  text(img, 32, 14, kContact, 31);
+  return img;
+}
+
+std::string first_difference(const Image& got, const Image& want) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      size_t i = at(col, row);
+      if (got[i] != want[i] || got[i + 1] != want[i + 1]) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "col %d row %d: got (%d, %d), want (%d, %d)", col, row, got[i], got[i + 1],
+                      want[i], want[i + 1]);
+        return buf;
+      }
+    }
+  }
+  return "";
+}
+
+Options no_banner_key() {
+  Options o;
+  o.answer_banner = false;
+  return o;
+}
+
+}  // namespace
+
+TEST(Banner, WindowAndTuneBeforeTheKey) {
+  Result r = run({}, Script(), no_banner_key());
+  ASSERT_TRUE(r.script_exhausted);
+  // The pointer is hidden: video memory is exactly the banner.
+  EXPECT_EQ(first_difference(screen_bytes(), banner_over(blank_canvas())), "");
+  EXPECT_EQ(pointer_visible, 0);
+  EXPECT_FALSE(pc::video.cursor_visible);
+
+  struct Step {
+    unsigned hz;
+    int64_t at_ms;
+  };
+  const Step tune[] = {{196, 0}, {0, 200}, {196, 210}, {0, 410}, {196, 420}, {0, 620}, {261, 630}, {0, 1330}};
+  ASSERT_EQ(r.tones.size(), std::size(tune));
+  for (size_t i = 0; i < r.tones.size(); ++i) {
+    EXPECT_EQ(r.tones[i].hz, tune[i].hz) << "step " << i;
+    EXPECT_EQ(r.tones[i].at_ms, tune[i].at_ms) << "step " << i;
+  }
+  EXPECT_EQ(r.clock_ms, 1330) << "the key is waited for once the tune is over";
+}
+
+TEST(Banner, OverALoadedPictureAndGoneWithTheKey) {
+  PictureFile pic;
+  Result r = run(pic.args(), Script(), no_banner_key());
+  ASSERT_TRUE(r.script_exhausted);
+  EXPECT_EQ(first_difference(screen_bytes(), banner_over(pic.bytes)), "");
+
+  r = run(pic.args(), Script().key(key_for('a')), no_banner_key());
+  ASSERT_TRUE(r.script_exhausted);
+  EXPECT_EQ(first_difference(document(), pic.bytes), "") << "every cell, the shadow's too, as loaded";
+  EXPECT_EQ(pointer_visible, 1);
+}
+
+TEST(Banner, ClickDoesNotEndItAndThePointerStaysHidden) {
+  Result r = run({}, Script().click(40, 12).click(5, 5), no_banner_key());
+  ASSERT_TRUE(r.script_exhausted);
+  EXPECT_EQ(first_difference(screen_bytes(), banner_over(blank_canvas())), "");
+  // The reset shows the pointer once; from start-up's hide on it stays hidden.
+  size_t hidden = r.calls.size();
+  for (size_t i = 0; i < r.calls.size() && hidden == r.calls.size(); ++i) {
+    if (r.calls[i].in.ax == 2) hidden = i;
+  }
+  ASSERT_LT(hidden, r.calls.size());
+  for (size_t i = hidden; i < r.calls.size(); ++i) EXPECT_NE(r.calls[i].in.ax, 1) << "call " << i;
+
+  r = run({}, Script().click(40, 12).key(key_for('a')), no_banner_key());
+  ASSERT_TRUE(r.script_exhausted);
+  EXPECT_EQ(first_difference(document(), blank_canvas()), "");
+  EXPECT_EQ(pointer_visible, 1);
+}
+
+TEST(Banner, ClosingKeyIsConsumed) {
+  // Each of these would type, open a window or ask to quit if handed on.
+  struct Case {
+    const char* name;
+    Script script;
+  };
+  const Case cases[] = {
+      {"a", Script().key(key_for('a'))},   {"Enter", Script().key(kEnter)},
+      {"F1", Script().key(kF1)},           {"Alt-H", Script().key(alt('h'))},
+      {"Esc", Script().key(kEsc)},         {"Ctrl-C", Script().ctrl_key('c')},
+      {"F3", Script().key(kF3)},
+  };
+  for (const Case& c : cases) {
+    Result r = run({}, c.script, no_banner_key());
+    ASSERT_TRUE(r.script_exhausted) << c.name;
+    EXPECT_EQ(first_difference(document(), blank_canvas()), "") << c.name;
+    EXPECT_FALSE(pc::key_available()) << c.name;
+    // Text editing waits with its cursor on the top-left cell.
+    EXPECT_TRUE(pc::video.cursor_visible) << c.name;
+    EXPECT_EQ(pc::video.cursor_col, 1) << c.name;
+    EXPECT_EQ(pc::video.cursor_row, 1) << c.name;
+  }
+}

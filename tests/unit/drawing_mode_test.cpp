@@ -1,0 +1,237 @@
+// Drawing mode on the scripted host: free-hand strokes over a loaded picture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mouse/mouse.h"
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+#include "pc/video.h"
+#include "screen/colours.h"
+#include "tests/support/scripted_host.h"
+
+using namespace script;
+
+namespace {
+
+using Image = std::vector<uint8_t>;
+
+class PictureFile {
+ public:
+  PictureFile() {
+    char tmpl[] = "/tmp/vellumix-draw-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    bytes.resize(4000);
+    for (int i = 0; i < 4000; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + 5) & 0xFF);
+    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~PictureFile() { std::filesystem::remove_all(dir_); }
+  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
+  Image bytes;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
+
+Image document() {
+  Image d(4000);
+  pc::copy_video_without_pointer(d.data());
+  return d;
+}
+
+void paint(Image& img, int col, int row, uint8_t attr) {
+  img[at(col, row)] = ' ';
+  img[at(col, row) + 1] = attr;
+}
+
+std::string first_difference(const Image& got, const Image& want) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      size_t i = at(col, row);
+      if (got[i] != want[i] || got[i + 1] != want[i + 1]) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "col %d row %d: got (%d, %d), want (%d, %d)", col, row, got[i], got[i + 1],
+                      want[i], want[i + 1]);
+        return buf;
+      }
+    }
+  }
+  return "";
+}
+
+Script draw_press(int col, int row, int button = 0) {
+  Script s;
+  s.ctrl_key('d');
+  s.together().move(col, row).press(button).apart();
+  return s;
+}
+
+}  // namespace
+
+TEST(DrawingMode, HeldPressWithoutMovementPaintsOneCell) {
+  PictureFile pic;
+  Result r = run(pic.args(), draw_press(10, 5).release(0));
+  ASSERT_TRUE(r.script_exhausted);
+  Image want = pic.bytes;
+  paint(want, 10, 5, 23);
+  EXPECT_EQ(first_difference(document(), want), "");
+  EXPECT_FALSE(pc::video.cursor_visible);
+  EXPECT_EQ(pointer_visible, 1);
+}
+
+TEST(DrawingMode, PressOverBeforeTheFirstQueryPaintsNothingButHidesCursorAndPointer) {
+  for (bool click : {false, true}) {
+    PictureFile pic;
+    Script s;
+    s.ctrl_key('d').key(kEsc).text("n");  // the refused quit leaves the cursor on
+    if (click) s.click(10, 5);
+    Result r = run(pic.args(), s);
+    ASSERT_TRUE(r.script_exhausted);
+    EXPECT_EQ(first_difference(document(), pic.bytes), "") << click;
+    EXPECT_EQ(pc::video.cursor_visible, !click) << click;
+    if (!click) continue;
+    // After the loop takes the press: hide, one look at the buttons, show.
+    size_t taken = r.calls.size();
+    for (size_t i = 0; i < r.calls.size(); ++i) {
+      if (r.calls[i].in.ax == 5 && r.calls[i].out.bx != 0) taken = i;
+    }
+    ASSERT_LT(taken + 3, r.calls.size());
+    EXPECT_EQ(r.calls[taken + 1].in.ax, 2);
+    EXPECT_EQ(r.calls[taken + 2].in.ax, 3);
+    EXPECT_EQ(r.calls[taken + 2].out.bx, 0);
+    EXPECT_EQ(r.calls[taken + 3].in.ax, 1);
+    EXPECT_EQ(pointer_visible, 1);
+  }
+}
+
+TEST(DrawingMode, TrailOfSamplesWithGapsAndThePointerHiddenMidStroke) {
+  PictureFile pic;
+  Script s = draw_press(10, 5).move(11, 5).move(13, 5).move(13, 6);
+  Result r = run(pic.args(), s);
+  ASSERT_TRUE(r.script_exhausted);
+  Image want = pic.bytes;
+  for (auto [col, row] : {std::pair{10, 5}, {11, 5}, {13, 5}, {13, 6}}) paint(want, col, row, 23);
+  // Mid-stroke the pointer is hidden: video memory itself is the trail.
+  EXPECT_EQ(first_difference(screen_bytes(), want), "") << "cell (12, 5) is a gap";
+  EXPECT_EQ(pointer_visible, 0);
+
+  s.release(0).move(40, 20);
+  r = run(pic.args(), s);
+  ASSERT_TRUE(r.script_exhausted);
+  EXPECT_EQ(first_difference(document(), want), "") << "moving after the release paints nothing";
+  EXPECT_EQ(pointer_visible, 1);
+}
+
+TEST(DrawingMode, ButtonsThatHoldTheStroke) {
+  struct Case {
+    const char* name;
+    Script script;
+    std::vector<std::pair<int, int>> painted;
+  };
+  auto drawing = [] {
+    Script s;
+    s.ctrl_key('d');
+    return s;
+  };
+  std::vector<Case> cases;
+  {
+    Script s = draw_press(10, 5, 1);
+    s.move(11, 5).release(1).move(12, 5);
+    cases.push_back({"right paints like left", s, {{10, 5}, {11, 5}}});
+  }
+  {
+    Script s = draw_press(10, 5, 0);
+    s.press(1).release(0).move(11, 5).release(1).move(12, 5);
+    cases.push_back({"both down: until both are up", s, {{10, 5}, {11, 5}}});
+  }
+  {
+    Script s = drawing();
+    s.together().move(10, 5).press(2).apart().move(11, 5).release(2);
+    cases.push_back({"middle starts nothing", s, {}});
+  }
+  {
+    Script s = draw_press(10, 5, 0);
+    s.press(2).release(0).move(11, 5).release(2);
+    cases.push_back({"middle continues nothing", s, {{10, 5}}});
+  }
+  for (const Case& c : cases) {
+    PictureFile pic;
+    Result r = run(pic.args(), c.script);
+    ASSERT_TRUE(r.script_exhausted) << c.name;
+    Image want = pic.bytes;
+    for (auto [col, row] : c.painted) paint(want, col, row, 23);
+    EXPECT_EQ(first_difference(document(), want), "") << c.name;
+  }
+}
+
+TEST(DrawingMode, PaintAttributeOfTheCurrentColours) {
+  struct Case {
+    const char* name;
+    Script colours;  // from text editing, ending in drawing mode
+    uint8_t attr;
+  };
+  std::vector<Case> cases;
+  {
+    Script s;
+    s.ctrl_key('d');
+    cases.push_back({"start-up colours", s, 23});
+  }
+  {
+    Script s;
+    s.ctrl_key('d').ctrl_key('k');
+    cases.push_back({"blink on", s, 0x97});
+  }
+  {
+    // Black on black through both pickers: written as blanks, not shaded.
+    Script s;
+    s.ctrl_key('c').click(16, 5).ctrl_key('d').ctrl_key('c').click(16, 9);
+    cases.push_back({"black on black", s, 0});
+  }
+  {
+    Script s;
+    s.ctrl_key('c').click(16, 5).ctrl_key('d').ctrl_key('c').click(16, 9).ctrl_key('k');
+    cases.push_back({"blinking black on black", s, 0x80});
+  }
+  for (const Case& c : cases) {
+    PictureFile pic;
+    Script s = c.colours;
+    s.together().move(30, 10).press(0).apart().move(31, 10).release(0);
+    Result r = run(pic.args(), s);
+    ASSERT_TRUE(r.script_exhausted) << c.name;
+    Image want = pic.bytes;
+    paint(want, 30, 10, c.attr);
+    paint(want, 31, 10, c.attr);
+    EXPECT_EQ(first_difference(document(), want), "") << c.name;
+  }
+}
+
+TEST(DrawingMode, KeysTypedDuringAStrokeWaitForTheModeLoop) {
+  PictureFile pic;
+  Script s = draw_press(10, 5);
+  s.ctrl_key('k').move(11, 5);
+  Result r = run(pic.args(), s);
+  ASSERT_TRUE(r.script_exhausted);
+  EXPECT_EQ(current_foreground, 7) << "not read mid-stroke";
+  EXPECT_TRUE(pc::key_available());
+
+  s.release(0);
+  s.together().move(12, 5).press(0).apart().release(0);
+  r = run(pic.args(), s);
+  ASSERT_TRUE(r.script_exhausted);
+  Image want = pic.bytes;
+  paint(want, 10, 5, 23);
+  paint(want, 11, 5, 23);
+  paint(want, 12, 5, 0x97);  // the next stroke, after the loop toggled blink
+  EXPECT_EQ(first_difference(document(), want), "");
+  EXPECT_EQ(current_foreground, 135);
+  EXPECT_FALSE(pc::key_available());
+}

@@ -1,0 +1,188 @@
+// The help window on the scripted host, over a loaded picture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/credits.h"
+#include "mouse/mouse.h"
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+#include "pc/video.h"
+#include "tests/support/scripted_host.h"
+
+using namespace script;
+
+namespace {
+
+using Image = std::vector<uint8_t>;
+
+class PictureFile {
+ public:
+  PictureFile() {
+    char tmpl[] = "/tmp/vellumix-help-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    bytes.resize(4000);
+    for (int i = 0; i < 4000; ++i) bytes[i] = static_cast<uint8_t>((i * 5 + 9) & 0xFF);
+    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~PictureFile() { std::filesystem::remove_all(dir_); }
+  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
+  Image bytes;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
+
+Image document() {
+  Image d(4000);
+  pc::copy_video_without_pointer(d.data());
+  return d;
+}
+
+void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) {
+  img[at(col, row)] = ch;
+  img[at(col, row) + 1] = attr;
+}
+
+void text(Image& img, int col, int row, const std::string& s, uint8_t attr) {
+  for (size_t k = 0; k < s.size(); ++k) put(img, col + static_cast<int>(k), row, static_cast<uint8_t>(s[k]), attr);
+}
+
+const char* const kLines[] = {
+    "  F1      = HELP",
+    "  F2      = SAVE ENDOOM FILE",
+    "  F3      = LOAD ENDOOM FILE",
+    "  ALT-C   = COPY SCREEN TO CLIPBOARD",
+    "  ALT-V   = PASTE SCREEN FROM CLIPBOARD",
+    "  CTRL-C  = CHANGE COLOUR",
+    "  CTRL-T  = CHANGE TO TEXT EDITING MODE",
+    "  CTRL-D  = CHANGE TO DRAWING MODE",
+    "  CTRL-B  = CHANGE TO BOX MODE",
+    "  CTRL=K  = TOGGLE TEXT BLINK",
+    "  ESC     = QUIT VELLUMIX",
+    " ",
+};
+
+// The help window as it stands over this document.
+Image help_over(Image img) {
+  for (int row = 6; row <= 20; ++row) {  // shadow
+    for (int col = 15; col <= 69; ++col) img[at(col, row) + 1] = 7;
+  }
+  for (int row = 5; row <= 19; ++row) {
+    for (int col = 13; col <= 67; ++col) put(img, col, row, ' ', 31);
+  }
+  for (int col = 14; col <= 66; ++col) {
+    put(img, col, 5, 0xC4, 31);
+    put(img, col, 19, 0xC4, 31);
+  }
+  for (int row = 6; row <= 18; ++row) {
+    put(img, 13, row, 0xB3, 31);
+    put(img, 67, row, 0xB3, 31);
+  }
+  put(img, 13, 5, 0xDA, 31);
+  put(img, 67, 5, 0xBF, 31);
+  put(img, 13, 19, 0xC0, 31);
+  put(img, 67, 19, 0xD9, 31);
+  text(img, 34, 5, " VELLUMIX Help ", 31);
+  for (int i = 0; i < 12; ++i) text(img, 14, 6 + i, kLines[i], 23);
+  // The scroll blanked the last row in the help text's attribute.
+  text(img, 14, 18, std::string(53, ' '), 23);
+  text(img, 14, 18, std::string(" VELLUMIX v1.0 ") + kCredit, 23);
+  return img;
+}
+
+std::string first_difference(const Image& got, const Image& want) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      size_t i = at(col, row);
+      if (got[i] != want[i] || got[i + 1] != want[i + 1]) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "col %d row %d: got (%d, %d), want (%d, %d)", col, row, got[i], got[i + 1],
+                      want[i], want[i + 1]);
+        return buf;
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(HelpWindow, SameWindowFromEveryMode) {
+  struct Case {
+    const char* name;
+    Script script;
+  };
+  const Case cases[] = {
+      {"F1 in text editing", Script().key(kF1)},
+      {"Alt-H in text editing", Script().key(alt('h'))},
+      {"F1 in box mode", Script().ctrl_key('b').key(kF1)},
+      {"Alt-H in drawing mode", Script().ctrl_key('d').key(alt('h'))},
+  };
+  for (const Case& c : cases) {
+    PictureFile pic;
+    Result r = run(pic.args(), c.script);
+    ASSERT_TRUE(r.script_exhausted) << c.name;
+    EXPECT_EQ(first_difference(document(), help_over(pic.bytes)), "") << c.name;
+    EXPECT_EQ(row_text(18, 14, 27), " VELLUMIX v1.0") << c.name;
+    EXPECT_EQ(pointer_visible, 1) << c.name << ": shown while the window waits";
+    EXPECT_FALSE(pc::video.cursor_visible) << c.name;
+  }
+}
+
+TEST(HelpWindow, KeyOrPressClosesItAndTheDocumentIsWhole) {
+  struct Case {
+    const char* name;
+    bool box_mode;
+    Script closing;
+  };
+  Script held_press;
+  held_press.together().move(40, 12).press(0).apart().move(45, 15).release(0);
+  const Case cases[] = {
+      {"F1 again does not reopen", false, Script().key(kF1)},
+      {"a letter is not typed", false, Script().key(key_for('a'))},
+      {"Esc does not ask to quit", true, Script().key(kEsc)},
+      {"left click far away", false, Script().click(80, 25, 0)},
+      {"left click inside", false, Script().click(40, 12, 0)},
+      {"right click on the shadow", false, Script().click(68, 20, 1)},
+      {"right click in box mode", true, Script().click(5, 22, 1)},
+      {"held press in box mode starts no box", true, held_press},
+  };
+  for (const Case& c : cases) {
+    PictureFile pic;
+    Script s;
+    if (c.box_mode) s.ctrl_key('b');
+    s.key(kF1);
+    s.groups.insert(s.groups.end(), c.closing.groups.begin(), c.closing.groups.end());
+    Result r = run(pic.args(), s);
+    ASSERT_TRUE(r.script_exhausted) << c.name;
+    EXPECT_EQ(first_difference(document(), pic.bytes), "") << c.name;
+    EXPECT_FALSE(pc::key_available()) << c.name;
+    EXPECT_EQ(pointer_visible, 1) << c.name;
+    if (!c.box_mode) {
+      // Text editing waits again with its cursor where it was: the press
+      // that closed the window is not handed on.
+      EXPECT_TRUE(pc::video.cursor_visible) << c.name;
+      EXPECT_EQ(pc::video.cursor_col, 1) << c.name;
+      EXPECT_EQ(pc::video.cursor_row, 1) << c.name;
+    } else {
+      EXPECT_FALSE(pc::video.cursor_visible) << c.name;
+    }
+  }
+}
+
+// The closing key is taken as a whole key word: nothing of F1 is left for
+// the save window's name field to read.
+TEST(HelpWindow, ClosingExtendedKeyLeavesNothingBehind) {
+  Result r = run({}, Script().key(kF1).key(kF1).key(kF2).text("x"));
+  ASSERT_TRUE(r.script_exhausted);
+  EXPECT_EQ(row_text(11, 31, 32), "x ");
+}
