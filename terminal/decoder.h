@@ -3,8 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 
 #include "terminal/input_event.h"
+#include "terminal/key_tables.h"
 
 namespace term {
 
@@ -21,13 +23,52 @@ class Decoder {
   void flush();
 
  private:
-  static constexpr size_t kCapacity = 8192;
-  uint8_t buf_[kCapacity];
-  size_t start_ = 0, end_ = 0;
-  bool flushing_ = false;
+  enum class State : uint8_t {
+    Ground,
+    Escape,         // after ESC
+    Csi,            // ESC [
+    Ss3,            // ESC O
+    LinuxKey,       // ESC [ [
+    X10Mouse,       // ESC [ M and its three raw bytes
+    Utf8,           // inside a multi-byte character
+    String,         // OSC, DCS or APC: dropped up to BEL or ESC backslash
+    StringEscape,   // ESC inside one
+  };
+  static constexpr int kMaxParams = 8;
+  // Larger numbers make the sequence malformed; no terminal sends them.
+  static constexpr int kMaxParamValue = 65535;
+
+  void step(uint8_t byte);
+  void ground(uint8_t byte);
+  void paste_ground(uint8_t byte);
+  bool escape(uint8_t byte);  // false: byte not taken, look again
+  bool sequence_byte(uint8_t byte, bool csi);
+  void begin_utf8(uint8_t lead);
+  bool utf8_byte(uint8_t byte);
+  void begin_sequence(State state);
+  void finish_csi(uint8_t final_byte);
+  void finish_ss3(uint8_t final_byte);
+  void emit_named(keys::Key key, uint8_t mods);
+  void emit_key(keys::Stroke stroke);
+  void emit_mouse(int b, int col, int row, bool release);
+  int param(int i, int fallback) const;
+
+  std::deque<InputEvent> events_;
+  State state_ = State::Ground;
   bool in_paste_ = false;
   bool last_was_cr_ = false;
-  void compact();
+  // The sequence being read: only its parsed parts are kept, never its bytes.
+  uint8_t prefix_ = 0;        // '<', '=', '>' or '?' right after CSI
+  uint8_t intermediate_ = 0;  // 0x20-0x2F before the final byte
+  bool malformed_ = false;
+  bool first_ = true;        // no byte of the sequence read yet
+  int param_count_ = 0;
+  int params_[kMaxParams] = {};  // -1: left out
+  uint8_t x10_[3] = {};
+  int x10_count_ = 0;
+  uint32_t code_point_ = 0;
+  int utf8_left_ = 0;
+  uint8_t utf8_low_ = 0x80, utf8_high_ = 0xBF;  // range of the next byte
 };
 
 }  // namespace term

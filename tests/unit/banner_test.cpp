@@ -15,38 +15,17 @@
 #include "pc/mouse_driver.h"
 #include "pc/video.h"
 #include "tests/support/scripted_host.h"
+#include "tests/unit/picture_fixture.h"
 
 using namespace script;
 
 namespace {
 
-using Image = std::vector<uint8_t>;
-
-class PictureFile {
- public:
-  PictureFile() {
-    char tmpl[] = "/tmp/vellumix-banner-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    bytes.resize(4000);
-    for (int i = 0; i < 4000; ++i) bytes[i] = static_cast<uint8_t>((i * 13 + 2) & 0xFF);
-    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~PictureFile() { std::filesystem::remove_all(dir_); }
-  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
-  Image bytes;
-
- private:
-  std::filesystem::path dir_;
-};
-
-size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
-
-Image document() {
-  Image d(4000);
-  pc::copy_video_without_pointer(d.data());
-  return d;
-}
+using picture::Image;
+using picture::PictureFile;
+using picture::at;
+using picture::document;
+using picture::fill;
 
 Image blank_canvas() {
   Image img(4000);
@@ -139,7 +118,7 @@ TEST(Banner, WindowAndTuneBeforeTheKey) {
 }
 
 TEST(Banner, OverALoadedPictureAndGoneWithTheKey) {
-  PictureFile pic;
+  PictureFile pic(13, 2);
   Result r = run(pic.args(), Script(), no_banner_key());
   ASSERT_TRUE(r.script_exhausted);
   EXPECT_EQ(first_difference(screen_bytes(), banner_over(pic.bytes)), "");

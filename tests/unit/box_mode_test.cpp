@@ -16,51 +16,17 @@
 #include "pc/video.h"
 #include "screen/colours.h"
 #include "tests/support/scripted_host.h"
+#include "tests/unit/picture_fixture.h"
 
 using namespace script;
 
 namespace {
 
-using Image = std::vector<uint8_t>;
-
-// A 4000-byte picture on disk, so that every cell differs from a blank box.
-class PictureFile {
- public:
-  PictureFile() {
-    char tmpl[] = "/tmp/vellumix-box-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    bytes.resize(4000);
-    for (int i = 0; i < 4000; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + 3) & 0xFF);
-    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~PictureFile() { std::filesystem::remove_all(dir_); }
-  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
-  Image bytes;
-
- private:
-  std::filesystem::path dir_;
-};
-
-size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
-
-// Video memory as the document holds it, without the pointer's mark.
-Image document() {
-  Image d(4000);
-  pc::copy_video_without_pointer(d.data());
-  return d;
-}
-
-void fill(Image& img, int c1, int r1, int c2, int r2, uint8_t ch, uint8_t attr) {
-  if (c1 > c2) std::swap(c1, c2);
-  if (r1 > r2) std::swap(r1, r2);
-  for (int row = r1; row <= r2; ++row) {
-    for (int col = c1; col <= c2; ++col) {
-      img[at(col, row)] = ch;
-      img[at(col, row) + 1] = attr;
-    }
-  }
-}
+using picture::Image;
+using picture::PictureFile;
+using picture::at;
+using picture::document;
+using picture::fill;
 
 void shade(Image& img, int c1, int r1, int c2, int r2) {
   for (int row = r1; row <= r2; ++row) {
@@ -95,7 +61,7 @@ Script box_press(int col, int row, int button = 0) {
 }  // namespace
 
 TEST(BoxMode, HeldPressWithoutMovementBoxesOneCell) {
-  PictureFile pic;
+  PictureFile pic(7, 3);
   Result r = run(pic.args(), box_press(10, 5).release(0));
   ASSERT_TRUE(r.script_exhausted);
   Image want = pic.bytes;
@@ -109,7 +75,7 @@ TEST(BoxMode, HeldPressWithoutMovementBoxesOneCell) {
 // drag first asks about the buttons draws nothing but still hides it.
 TEST(BoxMode, PressOverBeforeTheFirstQueryDrawsNothingButSwitchesTheCursorOff) {
   for (bool click : {false, true}) {
-    PictureFile pic;
+    PictureFile pic(7, 3);
     Script s;
     s.ctrl_key('b').key(kEsc).text("n");
     if (click) s.click(10, 5);
@@ -124,7 +90,7 @@ TEST(BoxMode, BoxFollowsThePointerAcrossTheStartCorner) {
   // Start at (40, 12), grow to (47, 17), then end here.
   const std::pair<int, int> ends[] = {{35, 8}, {45, 8}, {35, 15}, {45, 15}, {40, 12}, {1, 1}, {80, 25}, {40, 3}};
   for (auto [col, row] : ends) {
-    PictureFile pic;
+    PictureFile pic(7, 3);
     Result r = run(pic.args(), box_press(40, 12).move(47, 17).move(col, row).release(0));
     ASSERT_TRUE(r.script_exhausted);
     Image want = pic.bytes;
@@ -147,7 +113,7 @@ TEST(BoxMode, EscPutsBackEveryCellUnderTheBox) {
        [](Script& s) { s.together().move(10, 5).press(0).apart().move(3, 2).move(10, 5).key(kEsc); }},
   };
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(7, 3);
     Script s;
     s.ctrl_key('b');
     c.drag(s);
@@ -163,7 +129,7 @@ TEST(BoxMode, EscPutsBackEveryCellUnderTheBox) {
 
 TEST(BoxMode, CtrlCInTheFirstPassFillsTheStartCellForGood) {
   for (bool esc : {false, true}) {
-    PictureFile pic;
+    PictureFile pic(7, 3);
     Script s;
     s.ctrl_key('b');
     s.together().move(10, 5).press(0).ctrl_key('c').apart();
@@ -190,7 +156,7 @@ TEST(BoxMode, CtrlCWhileDraggingRefillsTheBoxWithTheNextBackground) {
   };
   const Case cases[] = {{1, false}, {2, false}, {7, false}, {8, false}, {9, false}, {1, true}, {3, true}};
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(7, 3);
     Script s = box_press(10, 5).move(14, 8);
     for (int i = 0; i < c.presses; ++i) s.ctrl_key('c');
     if (c.esc) s.key(kEsc);
@@ -208,7 +174,7 @@ TEST(BoxMode, CtrlCWhileDraggingRefillsTheBoxWithTheNextBackground) {
 }
 
 TEST(BoxMode, RefillThenMoveDrawsTheNewBoxInTheNewBackground) {
-  PictureFile pic;
+  PictureFile pic(7, 3);
   Result r = run(pic.args(), box_press(10, 5).move(14, 8).ctrl_key('c').move(12, 6).release(0));
   ASSERT_TRUE(r.script_exhausted);
   Image want = pic.bytes;
@@ -230,7 +196,7 @@ TEST(BoxMode, WholeScreenBoxSavesAndPutsBackAll4000Bytes) {
       {"shrunk back", 1, 1, 80, 25, false, 3, 2},
   };
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(7, 3);
     Script s = box_press(c.start_col, c.start_row).move(c.end_col, c.end_row);
     if (c.esc) {
       s.key(kEsc);
@@ -250,7 +216,7 @@ TEST(BoxMode, OtherKeysDuringADragAreDroppedOneAPass) {
   // The letter, both halves of F1 and Ctrl-K go one by one; the Ctrl-C or
   // Esc behind them still acts.
   for (bool esc : {false, true}) {
-    PictureFile pic;
+    PictureFile pic(7, 3);
     Script s = box_press(10, 5).move(12, 7);
     s.together().key(key_for('x')).key(kF1).ctrl_key('k').ctrl_key('c');
     if (esc) s.key(kEsc);
@@ -267,7 +233,7 @@ TEST(BoxMode, OtherKeysDuringADragAreDroppedOneAPass) {
 }
 
 TEST(BoxMode, RightClickDuringALeftDragShadesOneDrawing) {
-  PictureFile pic;
+  PictureFile pic(7, 3);
   Script shaded = box_press(10, 5);
   shaded.together().press(1).release(1).apart().move(12, 6);
   Result r = run(pic.args(), shaded);
@@ -297,7 +263,7 @@ TEST(BoxMode, ButtonsThatStartTheBox) {
       {"both: the loop's question took only the left press", {0, 1}, true},
   };
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(7, 3);
     Script s;
     s.ctrl_key('b');
     s.together().move(20, 10);
@@ -318,7 +284,7 @@ TEST(BoxMode, ButtonsThatStartTheBox) {
 }
 
 TEST(BoxMode, BlackOnBlackBoxIsAShade) {
-  PictureFile pic;
+  PictureFile pic(7, 3);
   Script s;
   s.ctrl_key('c').click(16, 5);  // foreground 0
   s.ctrl_key('b').ctrl_key('c').click(16, 9);  // background 0

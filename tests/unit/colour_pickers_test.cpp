@@ -16,47 +16,17 @@
 #include "pc/video.h"
 #include "screen/colours.h"
 #include "tests/support/scripted_host.h"
+#include "tests/unit/picture_fixture.h"
 
 using namespace script;
 
 namespace {
 
-using Image = std::vector<uint8_t>;
-
-class PictureFile {
- public:
-  PictureFile() {
-    char tmpl[] = "/tmp/vellumix-pick-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    bytes.resize(4000);
-    for (int i = 0; i < 4000; ++i) bytes[i] = static_cast<uint8_t>((i * 11 + 1) & 0xFF);
-    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~PictureFile() { std::filesystem::remove_all(dir_); }
-  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
-  Image bytes;
-
- private:
-  std::filesystem::path dir_;
-};
-
-size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
-
-Image document() {
-  Image d(4000);
-  pc::copy_video_without_pointer(d.data());
-  return d;
-}
-
-void fill(Image& img, int c1, int r1, int c2, int r2, uint8_t ch, uint8_t attr) {
-  for (int row = r1; row <= r2; ++row) {
-    for (int col = c1; col <= c2; ++col) {
-      img[at(col, row)] = ch;
-      img[at(col, row) + 1] = attr;
-    }
-  }
-}
+using picture::Image;
+using picture::PictureFile;
+using picture::at;
+using picture::document;
+using picture::fill;
 
 void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) { fill(img, col, row, col, row, ch, attr); }
 
@@ -100,7 +70,7 @@ TEST(ColourPickers, WindowAndSwatches) {
       {Which::Background, "Change Background Colour", 8, 17, 2},
   };
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(11, 1);
     Result r = run(pic.args(), open_picker(c.which));
     ASSERT_TRUE(r.script_exhausted);
     Image want = pic.bytes;
@@ -160,7 +130,7 @@ TEST(ColourPickers, ClickPicksTheSwatchUnderThePointer) {
       {Which::Background, 2, 13, 0, 4},
   };
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(11, 1);
     Result r = run(pic.args(), open_picker(c.which).click(c.col, c.row, c.button));
     ASSERT_TRUE(r.script_exhausted);
     std::string what = std::string(name(c.which)) + " click " + std::to_string(c.col) + "," + std::to_string(c.row);
@@ -214,7 +184,7 @@ TEST(ColourPickers, BlinkSurvivesAForegroundPickAndTheBackgroundPickLeavesIt) {
 TEST(ColourPickers, KeyClosesWithoutAChangeTakingOneCharacter) {
   for (Which which : {Which::Foreground, Which::Background}) {
     for (uint16_t key : {key_for('q'), kF1, kEsc}) {
-      PictureFile pic;
+      PictureFile pic(11, 1);
       Result r = run(pic.args(), open_picker(which).key(key));
       ASSERT_TRUE(r.script_exhausted);
       std::string what = std::string(name(which)) + " key " + std::to_string(key);
@@ -231,7 +201,7 @@ TEST(ColourPickers, KeyClosesWithoutAChangeTakingOneCharacter) {
 }
 
 TEST(ColourPickers, PressThatPicksStartsNoBox) {
-  PictureFile pic;
+  PictureFile pic(11, 1);
   Script s = open_picker(Which::Background);
   s.together().move(30, 14).press(0).apart().move(35, 20).release(0);
   Result r = run(pic.args(), s);
@@ -257,7 +227,7 @@ TEST(ColourPickers, SecondHalfOfAnExtendedKeyWaitsForTheNextRead) {
 
 TEST(ColourPickers, PressBeatsAWaitingKeyWhichStaysForTheCaller) {
   {
-    PictureFile pic;
+    PictureFile pic(11, 1);
     Script s = open_picker(Which::Foreground);
     s.together().click(28, 13).key(key_for('a')).apart();
     Result r = run(pic.args(), s);

@@ -15,38 +15,17 @@
 #include "pc/video.h"
 #include "screen/colours.h"
 #include "tests/support/scripted_host.h"
+#include "tests/unit/picture_fixture.h"
 
 using namespace script;
 
 namespace {
 
-using Image = std::vector<uint8_t>;
-
-class PictureFile {
- public:
-  PictureFile() {
-    char tmpl[] = "/tmp/vellumix-draw-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    bytes.resize(4000);
-    for (int i = 0; i < 4000; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + 5) & 0xFF);
-    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~PictureFile() { std::filesystem::remove_all(dir_); }
-  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
-  Image bytes;
-
- private:
-  std::filesystem::path dir_;
-};
-
-size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
-
-Image document() {
-  Image d(4000);
-  pc::copy_video_without_pointer(d.data());
-  return d;
-}
+using picture::Image;
+using picture::PictureFile;
+using picture::at;
+using picture::document;
+using picture::fill;
 
 void paint(Image& img, int col, int row, uint8_t attr) {
   img[at(col, row)] = ' ';
@@ -78,7 +57,7 @@ Script draw_press(int col, int row, int button = 0) {
 }  // namespace
 
 TEST(DrawingMode, HeldPressWithoutMovementPaintsOneCell) {
-  PictureFile pic;
+  PictureFile pic(7, 5);
   Result r = run(pic.args(), draw_press(10, 5).release(0));
   ASSERT_TRUE(r.script_exhausted);
   Image want = pic.bytes;
@@ -90,7 +69,7 @@ TEST(DrawingMode, HeldPressWithoutMovementPaintsOneCell) {
 
 TEST(DrawingMode, PressOverBeforeTheFirstQueryPaintsNothingButHidesCursorAndPointer) {
   for (bool click : {false, true}) {
-    PictureFile pic;
+    PictureFile pic(7, 5);
     Script s;
     s.ctrl_key('d').key(kEsc).text("n");  // the refused quit leaves the cursor on
     if (click) s.click(10, 5);
@@ -114,7 +93,7 @@ TEST(DrawingMode, PressOverBeforeTheFirstQueryPaintsNothingButHidesCursorAndPoin
 }
 
 TEST(DrawingMode, TrailOfSamplesWithGapsAndThePointerHiddenMidStroke) {
-  PictureFile pic;
+  PictureFile pic(7, 5);
   Script s = draw_press(10, 5).move(11, 5).move(13, 5).move(13, 6);
   Result r = run(pic.args(), s);
   ASSERT_TRUE(r.script_exhausted);
@@ -164,7 +143,7 @@ TEST(DrawingMode, ButtonsThatHoldTheStroke) {
     cases.push_back({"middle continues nothing", s, {{10, 5}}});
   }
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(7, 5);
     Result r = run(pic.args(), c.script);
     ASSERT_TRUE(r.script_exhausted) << c.name;
     Image want = pic.bytes;
@@ -202,7 +181,7 @@ TEST(DrawingMode, PaintAttributeOfTheCurrentColours) {
     cases.push_back({"blinking black on black", s, 0x80});
   }
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(7, 5);
     Script s = c.colours;
     s.together().move(30, 10).press(0).apart().move(31, 10).release(0);
     Result r = run(pic.args(), s);
@@ -215,7 +194,7 @@ TEST(DrawingMode, PaintAttributeOfTheCurrentColours) {
 }
 
 TEST(DrawingMode, KeysTypedDuringAStrokeWaitForTheModeLoop) {
-  PictureFile pic;
+  PictureFile pic(7, 5);
   Script s = draw_press(10, 5);
   s.ctrl_key('k').move(11, 5);
   Result r = run(pic.args(), s);

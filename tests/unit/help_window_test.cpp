@@ -14,38 +14,17 @@
 #include "pc/mouse_driver.h"
 #include "pc/video.h"
 #include "tests/support/scripted_host.h"
+#include "tests/unit/picture_fixture.h"
 
 using namespace script;
 
 namespace {
 
-using Image = std::vector<uint8_t>;
-
-class PictureFile {
- public:
-  PictureFile() {
-    char tmpl[] = "/tmp/vellumix-help-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    bytes.resize(4000);
-    for (int i = 0; i < 4000; ++i) bytes[i] = static_cast<uint8_t>((i * 5 + 9) & 0xFF);
-    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~PictureFile() { std::filesystem::remove_all(dir_); }
-  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
-  Image bytes;
-
- private:
-  std::filesystem::path dir_;
-};
-
-size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
-
-Image document() {
-  Image d(4000);
-  pc::copy_video_without_pointer(d.data());
-  return d;
-}
+using picture::Image;
+using picture::PictureFile;
+using picture::at;
+using picture::document;
+using picture::fill;
 
 void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) {
   img[at(col, row)] = ch;
@@ -128,7 +107,7 @@ TEST(HelpWindow, SameWindowFromEveryMode) {
       {"Alt-H in drawing mode", Script().ctrl_key('d').key(alt('h'))},
   };
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(5, 9);
     Result r = run(pic.args(), c.script);
     ASSERT_TRUE(r.script_exhausted) << c.name;
     EXPECT_EQ(first_difference(document(), help_over(pic.bytes)), "") << c.name;
@@ -157,7 +136,7 @@ TEST(HelpWindow, KeyOrPressClosesItAndTheDocumentIsWhole) {
       {"held press in box mode starts no box", true, held_press},
   };
   for (const Case& c : cases) {
-    PictureFile pic;
+    PictureFile pic(5, 9);
     Script s;
     if (c.box_mode) s.ctrl_key('b');
     s.key(kF1);

@@ -1,0 +1,64 @@
+// What the painting, picker, banner and help tests share: a picture on disk
+// whose every cell differs from a blank or a window, and the document as it
+// stands under the pointer.
+#pragma once
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pc/mouse_driver.h"
+
+namespace picture {
+
+using Image = std::vector<uint8_t>;
+
+// A 4000-byte picture, byte i being (i * step + offset) mod 256.
+class PictureFile {
+ public:
+  PictureFile(int step, int offset) {
+    char tmpl[] = "/tmp/vellumix-picture-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    bytes.resize(4000);
+    for (int i = 0; i < 4000; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>((i * step + offset) & 0xFF);
+    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~PictureFile() { std::filesystem::remove_all(dir_); }
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
+  Image bytes;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+inline size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
+
+// Video memory as the document holds it, without the pointer's mark.
+inline Image document() {
+  Image d(4000);
+  pc::copy_video_without_pointer(d.data());
+  return d;
+}
+
+// The cells of a rectangle (corners in either order) set to one character
+// and attribute.
+inline void fill(Image& img, int c1, int r1, int c2, int r2, uint8_t ch, uint8_t attr) {
+  if (c1 > c2) std::swap(c1, c2);
+  if (r1 > r2) std::swap(r1, r2);
+  for (int row = r1; row <= r2; ++row) {
+    for (int col = c1; col <= c2; ++col) {
+      img[at(col, row)] = ch;
+      img[at(col, row) + 1] = attr;
+    }
+  }
+}
+
+}  // namespace picture
