@@ -2,7 +2,7 @@
 #   make run [FILE=pic.bin]   build and start the editor
 #   make test                 install what the tests need, build, run every test
 #   make sanitize             the tests again under ASan and UBSan
-#   make fuzz [FUZZ_SECONDS=60]  the input decoder under libFuzzer (clang)
+#   make fuzz [FUZZ_SECONDS=60]  each tests/fuzz/*_fuzz.cpp under libFuzzer (clang)
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,9 +10,10 @@ FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
 # Debian packages the build and the tests need.
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
+            freedoom deutex python3-omg
 
-.PHONY: all build run test deps sanitize fuzz clean
+.PHONY: all build run test deps sanitize fuzz bench clean
 
 all: build
 
@@ -42,6 +43,15 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS)
 	@mkdir -p build-fuzz/corpus-decoder
 	@build-fuzz/decoder_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus-decoder tests/fuzz/seeds/decoder
+	@mkdir -p build-fuzz/corpus-wad
+	@build-fuzz/wad_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus-wad tests/fuzz/seeds/wad
+	@mkdir -p build-fuzz/corpus-load_image
+	@build-fuzz/load_image_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 build-fuzz/corpus-load_image $(wildcard tests/fuzz/seeds/load_image)
+
+bench:
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor
+	@build-bench/bench/vellumix_bench build-bench/vellumix build-bench/bench/echo_floor /usr/bin/vim
 
 clean:
 	rm -rf build build-sanitize build-fuzz

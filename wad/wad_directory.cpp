@@ -103,6 +103,23 @@ bool valid_lump_name(const char* name) {
   return true;
 }
 
+namespace {
+
+// Bytes 4-11: the lump count and directory offset, rewritten whenever the
+// directory moves.
+bool overlaps_header_fields(const Lump& lump) {
+  return lump.size && lump.offset < kHeaderSize && lump.offset + lump.size > 4;
+}
+
+// Overwriting such a lump in place would break the file itself.
+bool overlaps_header_or_directory(const Directory& dir, const Lump& lump) {
+  uint64_t end = static_cast<uint64_t>(lump.offset) + lump.size;
+  uint64_t dir_end = static_cast<uint64_t>(dir.offset) + dir.lumps.size() * kEntrySize;
+  return lump.size && (lump.offset < kHeaderSize || (lump.offset < dir_end && dir.offset < end));
+}
+
+}  // namespace
+
 bool shares_bytes(const Directory& dir, int index) {
   const Lump& own = dir.lumps[static_cast<size_t>(index)];
   for (size_t i = 0; i < dir.lumps.size(); ++i) {
@@ -115,7 +132,8 @@ bool shares_bytes(const Directory& dir, int index) {
 
 std::vector<uint8_t> with_lump(const std::vector<uint8_t>& file, const Directory& dir, int index, const char* name,
                                const uint8_t* data, size_t size) {
-  if (index >= 0 && dir.lumps[static_cast<size_t>(index)].size == size && !shares_bytes(dir, index)) {
+  if (index >= 0 && dir.lumps[static_cast<size_t>(index)].size == size && !shares_bytes(dir, index) &&
+      !overlaps_header_or_directory(dir, dir.lumps[static_cast<size_t>(index)])) {
     // Same size: overwritten in place, the file otherwise untouched.
     std::vector<uint8_t> out = file;
     if (size) std::memcpy(&out[dir.lumps[static_cast<size_t>(index)].offset], data, size);
@@ -123,9 +141,16 @@ std::vector<uint8_t> with_lump(const std::vector<uint8_t>& file, const Directory
   }
   // The old bytes stay where they are; the new data and a new directory go
   // after them, and the header points at that directory.
+  // A lump that overlaps the header's count and offset would change with
+  // them: its bytes are copied after the new data.
+  size_t moved_bytes = 0;
+  for (size_t i = 0; i < dir.lumps.size(); ++i) {
+    if (static_cast<int>(i) != index && overlaps_header_fields(dir.lumps[i])) moved_bytes += dir.lumps[i].size;
+  }
   size_t count = dir.lumps.size() + (index < 0 ? 1 : 0);
   size_t data_at = file.size();
-  size_t dir_at = data_at + size;
+  size_t moved_at = data_at + size;
+  size_t dir_at = moved_at + moved_bytes;
   // Offsets are signed 32-bit in the file.
   if (dir_at + count * kEntrySize > 0x7FFFFFFF) return {};
   std::vector<uint8_t> out(dir_at + count * kEntrySize);
@@ -134,10 +159,15 @@ std::vector<uint8_t> with_lump(const std::vector<uint8_t>& file, const Directory
   for (size_t i = 0; i < dir.lumps.size(); ++i) {
     const Lump& lump = dir.lumps[i];
     size_t at = dir_at + i * kEntrySize;
+    // Each entry's name bytes stay as they were, the replaced one's too.
+    std::memcpy(&out[at], &file[dir.offset + i * kEntrySize], kEntrySize);
     if (static_cast<int>(i) == index) {
-      put_entry(out, at, static_cast<uint32_t>(data_at), static_cast<uint32_t>(size), lump.name);
-    } else {
-      std::memcpy(&out[at], &file[dir.offset + i * kEntrySize], kEntrySize);
+      write_le32(&out[at], static_cast<uint32_t>(data_at));
+      write_le32(&out[at + 4], static_cast<uint32_t>(size));
+    } else if (overlaps_header_fields(lump)) {
+      std::memcpy(&out[moved_at], &file[lump.offset], lump.size);
+      write_le32(&out[at], static_cast<uint32_t>(moved_at));
+      moved_at += lump.size;
     }
   }
   if (index < 0) {

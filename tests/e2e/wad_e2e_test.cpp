@@ -1,0 +1,115 @@
+// A real WAD (Debian's freedoom2.wad) opened at a real terminal: its ENDOOM
+// on the canvas, an edit saved back into it with F2 and Enter, and the
+// result read by a WAD reader that is not ours (omgifol).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "tests/e2e/pty_terminal.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
+const std::string kPython = "/usr/bin/python3";
+// Beside this file's folder: tests/tools/wad_reader.py.
+const std::string kReader = (fs::path(__FILE__).parent_path().parent_path() / "tools" / "wad_reader.py").string();
+
+PipedResult reader(std::vector<std::string> args) {
+  StartOptions o;
+  o.program = kPython;
+  o.args = {kReader};
+  o.args.insert(o.args.end(), args.begin(), args.end());
+  return run_piped(o, {}, 20000ms);
+}
+
+// "NAME SIZE SHA256" of every lump in directory order, after the kind.
+std::vector<std::string> listing(const fs::path& wad) {
+  PipedResult r = reader({"list", wad.string()});
+  EXPECT_EQ(r.status, ExitStatus::exited(0)) << r.err;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+ino_t inode_of(const fs::path& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(WadAtTheTerminal, FreedoomsScreenIsShownEditedAndSavedBackIntoTheWad) {
+  if (access(kFreedoom2.c_str(), R_OK) != 0) GTEST_SKIP() << kFreedoom2 << " is missing (apt-get install freedoom)";
+  StartOptions probe;
+  probe.program = kPython;
+  probe.args = {"-c", "import omg.wadio"};
+  if (access(kPython.c_str(), X_OK) != 0 || run_piped(probe).status != ExitStatus::exited(0)) {
+    GTEST_SKIP() << "omgifol is missing (apt-get install python3-omg)";
+  }
+  TempDir dir;
+  fs::path copy = dir / "freedoom2.wad";
+  fs::copy_file(kFreedoom2, copy);
+  std::vector<std::string> before = listing(kFreedoom2);
+  ASSERT_EQ(reader({"extract", kFreedoom2, "ENDOOM", (dir / "original.lmp").string()}).status, ExitStatus::exited(0));
+  std::string lump = read_file(dir / "original.lmp");
+  ASSERT_EQ(lump.size(), 4000u);
+  Picture doc = Picture::from_bytes(lump);
+
+  PtyTerminal t;
+  t.start(editor({"freedoom2.wad"}, dir.path()));
+  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text() << printable(t.raw_output());
+  ASSERT_EQ(close_banner(t, doc), "") << t.screen_text();
+  // Some cells against the lump's own bytes.
+  for (auto [col, row] : {std::pair{0, 0}, {40, 12}, {10, 24}, {78, 24}}) {
+    size_t at = static_cast<size_t>(row * 80 + col) * 2;
+    EXPECT_EQ(t.cell(col, row).glyph(), cp437_glyph(static_cast<uint8_t>(lump[at]))) << col << "," << row;
+    EXPECT_EQ(cell_problem(t.cell(col, row), static_cast<uint8_t>(lump[at]), static_cast<uint8_t>(lump[at + 1])), "");
+  }
+
+  // A character typed at the top-left keeps the cell's background.
+  t.send("V");
+  doc.set(0, 0, 'V', static_cast<uint8_t>((doc.attr(0, 0) & 0xF0) | 0x07));
+  ASSERT_TRUE(t.wait_until([&] {
+    return picture_problem(t, doc, std::pair{79, 24}).empty();
+  })) << picture_problem(t, doc, std::pair{79, 24})
+      << "\n"
+      << t.screen_text();
+
+  // F2, Enter: saved under the name it was opened with, the WAD replaced.
+  ino_t old_inode = inode_of(copy);
+  t.send(key::F2);
+  ASSERT_TRUE(t.wait_for_text("Save a file")) << t.screen_text();
+  t.send(key::Enter);
+  ASSERT_TRUE(t.wait_until([&] { return inode_of(copy) != old_inode; })) << t.screen_text();
+  ASSERT_TRUE(t.wait_until([&] { return picture_problem(t, doc, std::pair{79, 24}).empty(); })) << t.screen_text();
+
+  t.send(key::Esc);
+  ASSERT_TRUE(t.wait_for_text("Do you want to quit?")) << t.screen_text();
+  t.send("y");
+  EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+  EXPECT_EQ(given_back_problem(t), "");
+
+  // Still a WAD of the same lumps; only ENDOOM's bytes changed, to the edit.
+  std::vector<std::string> after = listing(copy);
+  ASSERT_EQ(after.size(), before.size());
+  size_t endoom = 0;
+  for (size_t i = 1; i < before.size(); ++i) {
+    if (before[i].rfind("ENDOOM ", 0) == 0 && !endoom) {
+      endoom = i;
+      continue;
+    }
+    ASSERT_EQ(after[i], before[i]) << "lump " << i;
+  }
+  ASSERT_GT(endoom, 0u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[endoom].rfind("ENDOOM 4000 ", 0), 0u) << after[endoom];
+  ASSERT_EQ(reader({"extract", copy.string(), "ENDOOM", (dir / "saved.lmp").string()}).status, ExitStatus::exited(0));
+  EXPECT_EQ(image_difference(read_file(dir / "saved.lmp"), doc.bytes()), "");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,736 @@
+// The endoom command run as a user runs it: the built binary, its files,
+// its output, its exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "terminal/cp437.h"
+#include "terminal/palette.h"
+#include "tests/tools/terminal_view.h"
+#include "tests/tools/tool_support.h"
+#include "wad/wad_directory.h"
+
+namespace tools_test {
+namespace {
+
+// The PC text palette and the ANSI order of its first eight colours.
+constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Every character value and every attribute value, blink bits included.
+Bytes all_values_screen() {
+  Bytes b(4000);
+  for (size_t cell = 0; cell < 2000; ++cell) {
+    b[cell * 2] = static_cast<uint8_t>(cell);
+    b[cell * 2 + 1] = static_cast<uint8_t>(cell * 7 + 3);
+  }
+  return b;
+}
+
+Bytes lump_bytes(const Bytes& file, const wad::Lump& l) {
+  return Bytes(file.begin() + l.offset, file.begin() + l.offset + l.size);
+}
+
+wad::Directory directory_of(const Bytes& file) {
+  wad::Directory dir;
+  EXPECT_TRUE(wad::read_directory(file.data(), file.size(), dir));
+  return dir;
+}
+
+std::string cell_name(int col, int row) { return "cell " + std::to_string(col + 1) + "," + std::to_string(row + 1); }
+
+class EndoomTool : public ::testing::Test {
+ protected:
+  TempDir dir;
+  RunOptions here;  // run in the test's directory
+
+  void SetUp() override { here.cwd = dir.path(); }
+  Result run(const std::vector<std::string>& args) { return endoom(args, here); }
+  Result run(const std::vector<std::string>& args, const Env& env) {
+    RunOptions o = here;
+    o.env = env;
+    return endoom(args, o);
+  }
+  void expect_done(const Result& r) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+};
+
+// ---- help and the command line -------------------------------------------
+
+TEST_F(EndoomTool, HelpPrintsTheUsageAndSucceeds) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"extract", "--help"}, {"show", "missing.bin", "-h"}}) {
+    SCOPED_TRACE(args[0]);
+    Result r = run(args);
+    expect_done(r);
+    EXPECT_EQ(r.out.rfind("Usage: endoom", 0), 0u) << r.out;
+    for (const char* line :
+         {"endoom list FILE.wad", "endoom extract FILE.wad [LUMP] [-o OUT]", "endoom insert FILE.wad SCREEN [LUMP]",
+          "endoom pack SCREEN -o NEW.wad [LUMP]", "endoom show FILE", "endoom export FILE -o OUT.ans", "--force",
+          "Exit status: 0 done; 1 a file could not be read or written; 2 bad input"}) {
+      EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(dir.snapshot().empty());
+}
+
+// ---- list -------------------------------------------------------------------
+
+TEST_F(EndoomTool, ListShowsEveryLumpAndMarksTheTextScreens) {
+  write_bytes(dir / "mod.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}},
+                                                  {"ENDTEXT", screen(1)},
+                                                  {"MAP01", {}},
+                                                  {"ENDOOM", Bytes(3999, 7)},
+                                                  {"ENDOOMX", screen(2)}}));
+  Result r = run({"list", "mod.wad"});
+  expect_done(r);
+  EXPECT_EQ(r.out,
+            "mod.wad: PWAD, 5 lumps\n"
+            "     1  PLAYPAL           3\n"
+            "     2  ENDTEXT        4000  text screen\n"
+            "     3  MAP01             0\n"
+            "     4  ENDOOM         3999  text screen (not 4000 bytes)\n"
+            "     5  ENDOOMX        4000\n");
+}
+
+// ---- extract ----------------------------------------------------------------
+
+TEST_F(EndoomTool, ExtractTakesTheFirstScreenLumpInNameOrderAndNeverOverwrites) {
+  // ENDOOM comes first among the screen names, wherever it is in the directory.
+  write_bytes(dir / "mod.wad", build_wad("IWAD", {{"ENDTEXT", screen(1)}, {"PLAYPAL", {9}}, {"ENDOOM", screen(2)}}));
+  Result r = run({"extract", "mod.wad"});
+  expect_done(r);
+  EXPECT_EQ(read_bytes(dir / "endoom.bin"), screen(2));
+  EXPECT_NE(r.out.find("endoom.bin"), std::string::npos) << r.out;
+
+  write_bytes(dir / "endoom.bin", bytes_of("mine"));
+  Result again = run({"extract", "mod.wad"});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+  EXPECT_EQ(read_bytes(dir / "endoom.bin"), bytes_of("mine"));
+
+  expect_done(run({"extract", "mod.wad", "--force"}));
+  EXPECT_EQ(read_bytes(dir / "endoom.bin"), screen(2));
+}
+
+TEST_F(EndoomTool, ExtractFindsANamedLumpInAnyCaseAndKeepsTheOutputNameAsGiven) {
+  write_bytes(dir / "Mod.WAD", build_wad("PWAD", {{"ENDOOM", screen(1)}, {"ENDTEXT", screen(2)}}));
+  expect_done(run({"extract", "Mod.WAD", "endText", "-o", "Screen.BIN"}));
+  EXPECT_EQ(read_bytes(dir / "Screen.BIN"), screen(2));
+  expect_done(run({"extract", "Mod.WAD", "EndText"}));
+  EXPECT_EQ(read_bytes(dir / "endtext.bin"), screen(2));
+  EXPECT_EQ(dir.snapshot().size(), 3u);  // no "mod.wad" or "screen.bin" anywhere
+}
+
+// ---- insert -----------------------------------------------------------------
+
+TEST_F(EndoomTool, InsertOverASameSizeLumpChangesOnlyItsBytesAndKeepsThePermissions) {
+  Bytes before = build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"MAP01", {}}});
+  write_bytes(dir / "mod.wad", before);
+  chmod((dir / "mod.wad").c_str(), 0640);
+  write_bytes(dir / "new.bin", screen(2));
+  Result r = run({"insert", "mod.wad", "new.bin"});
+  expect_done(r);
+  Bytes want = before;
+  std::memcpy(&want[15], screen(2).data(), 4000);  // header 12, PLAYPAL 3
+  EXPECT_EQ(read_bytes(dir / "mod.wad"), want);
+  struct stat st {};
+  stat((dir / "mod.wad").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_NE(r.out.find("replaced ENDOOM"), std::string::npos) << r.out;
+}
+
+struct InsertCase {
+  const char* name;
+  std::vector<TestLump> lumps;
+  std::vector<std::string> lump_arg;  // empty: the default
+  size_t replaced;                    // index of the lump that gets the screen
+  const char* lump_name;              // its name in the directory afterwards
+  friend void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EndoomInsert : public EndoomTool, public ::testing::WithParamInterface<InsertCase> {};
+
+TEST_P(EndoomInsert, PutsTheScreenInAndLeavesEveryOtherLumpAsItWas) {
+  const InsertCase& c = GetParam();
+  Bytes before = build_wad("PWAD", c.lumps);
+  write_bytes(dir / "mod.wad", before);
+  write_bytes(dir / "new.bin", screen(9));
+  std::vector<std::string> args = {"insert", "mod.wad", "new.bin"};
+  args.insert(args.end(), c.lump_arg.begin(), c.lump_arg.end());
+  expect_done(run(args));
+
+  Bytes after = read_bytes(dir / "mod.wad");
+  wad::Directory old_dir = directory_of(before), new_dir = directory_of(after);
+  size_t added = c.replaced == c.lumps.size() ? 1 : 0;
+  ASSERT_EQ(new_dir.lumps.size(), old_dir.lumps.size() + added);
+  for (size_t i = 0; i < new_dir.lumps.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i == c.replaced) {
+      EXPECT_STREQ(new_dir.lumps[i].name, c.lump_name);
+      EXPECT_EQ(lump_bytes(after, new_dir.lumps[i]), screen(9));
+    } else {
+      EXPECT_STREQ(new_dir.lumps[i].name, old_dir.lumps[i].name);
+      EXPECT_EQ(lump_bytes(after, new_dir.lumps[i]), lump_bytes(before, old_dir.lumps[i]));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndoomInsert,
+    ::testing::Values(
+        InsertCase{"AppendsEndoomWhenThereIsNoScreen", {{"PLAYPAL", {1, 2, 3}}, {"MAP01", {}}}, {}, 2, "ENDOOM"},
+        InsertCase{
+            "ReplacesALumpOfAnotherSize", {{"ENDOOM", Bytes(3999, 5)}, {"COLORMAP", Bytes(30, 6)}}, {}, 0, "ENDOOM"},
+        InsertCase{"ReplacesTheDefaultScreenLump", {{"A", {1}}, {"ENDSTRF", screen(1)}, {"B", {2}}}, {}, 1, "ENDSTRF"},
+        InsertCase{
+            "ReplacesANamedLumpInAnyCase", {{"ENDOOM", screen(1)}, {"ENDBOOM", screen(2)}}, {"endbOOm"}, 1, "ENDBOOM"},
+        InsertCase{"AppendsANewNamedLumpInUpperCase", {{"ENDOOM", screen(1)}}, {"EndStrf"}, 1, "ENDSTRF"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(EndoomTool, InsertThroughALinkRewritesTheFileItNames) {
+  write_bytes(dir / "real.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
+  symlink("real.wad", (dir / "link.wad").c_str());
+  write_bytes(dir / "new.bin", screen(2));
+  expect_done(run({"insert", "link.wad", "new.bin"}));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.wad"));
+  Bytes after = read_bytes(dir / "real.wad");
+  EXPECT_EQ(lump_bytes(after, directory_of(after).lumps.at(0)), screen(2));
+}
+
+// ---- pack -------------------------------------------------------------------
+
+TEST_F(EndoomTool, PackMakesAOneLumpPwad) {
+  write_bytes(dir / "pic.bin", screen(3));
+  for (const auto& [lump_arg, stored] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{{{}, "ENDOOM"}, {{"endbooM"}, "ENDBOOM"}}) {
+    SCOPED_TRACE(stored);
+    std::string out = stored + ".wad";
+    std::vector<std::string> args = {"pack", "pic.bin", "-o", out};
+    args.insert(args.end(), lump_arg.begin(), lump_arg.end());
+    expect_done(run(args));
+    Bytes want = bytes_of("PWAD");
+    for (uint8_t b : {1, 0, 0, 0, 0xAC, 0x0F, 0, 0}) want.push_back(b);  // 1 lump, directory at 4012
+    Bytes s = screen(3);
+    want.insert(want.end(), s.begin(), s.end());
+    for (uint8_t b : {12, 0, 0, 0, 0xA0, 0x0F, 0, 0}) want.push_back(b);  // at 12, 4000 bytes
+    Bytes name(8, 0);
+    std::memcpy(name.data(), stored.data(), stored.size());
+    want.insert(want.end(), name.begin(), name.end());
+    EXPECT_EQ(read_bytes(dir / out), want);
+  }
+  Result again = run({"pack", "pic.bin", "-o", "ENDOOM.wad"});
+  EXPECT_EQ(again.status, 2);
+  expect_done(run({"pack", "pic.bin", "-o", "ENDOOM.wad", "--force", "ENDTEXT"}));
+  EXPECT_STREQ(directory_of(read_bytes(dir / "ENDOOM.wad")).lumps.at(0).name, "ENDTEXT");
+}
+
+// ---- show -------------------------------------------------------------------
+
+struct DepthCase {
+  const char* name;
+  Env env;
+  term::ColourDepth depth;
+  friend void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EndoomShow : public EndoomTool, public ::testing::WithParamInterface<DepthCase> {};
+
+// What the terminal must show for a PC colour at each depth.
+::testing::AssertionResult colour_is(const ViewColour& got, int pc, term::ColourDepth depth) {
+  switch (depth) {
+    case term::ColourDepth::TrueColour:
+      if (!got.indexed && got.rgb == kPcRgb[pc]) return ::testing::AssertionSuccess();
+      break;
+    case term::ColourDepth::Cube256:
+      if (got.indexed && got.index == term::nearest_xterm256(kPcRgb[pc]) && got.index >= 16) {
+        return ::testing::AssertionSuccess();
+      }
+      break;
+    case term::ColourDepth::Basic16:
+      if (got.indexed && got.index == kAnsiOf[pc & 7] + (pc & 8)) return ::testing::AssertionSuccess();
+      break;
+  }
+  return ::testing::AssertionFailure() << "PC colour " << pc << " shown as " << (got.indexed ? "index " : "rgb ")
+                                       << (got.indexed ? got.index : static_cast<int>(got.rgb));
+}
+
+TEST_P(EndoomShow, PrintsTheScreenAsTheTerminalShowsIt) {
+  const DepthCase& c = GetParam();
+  Bytes s = all_values_screen();
+  write_bytes(dir / "pic.bin", s);
+  Result r = run({"show", "pic.bin"}, c.env);
+  expect_done(r);
+
+  // 25 lines, each ending in a reset, and no byte a terminal would act on
+  // outside the colour sequences.
+  size_t lines = 0, start = 0;
+  for (size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1, ++lines) {
+    EXPECT_EQ(r.out.compare(nl - 4, 4, "\x1b[0m"), 0) << "line " << lines + 1;
+  }
+  EXPECT_EQ(lines, 25u);
+  EXPECT_EQ(start, r.out.size());
+  for (size_t i = 0; i < r.out.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(r.out[i]);
+    if (b == 0x1b) {
+      ASSERT_EQ(r.out[i + 1], '[');
+      i = r.out.find('m', i);
+      ASSERT_NE(i, std::string::npos);
+    } else {
+      ASSERT_TRUE(b >= 0x20 || b == '\n') << "control byte " << int(b) << " at " << i;
+    }
+  }
+
+  TerminalView v = view_in_terminal(r.out, 80, 26, true);
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      SCOPED_TRACE(cell_name(col, row));
+      uint8_t ch = s[static_cast<size_t>(row * 80 + col) * 2], attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
+      const ViewCell& cell = v.at(col, row);
+      ASSERT_EQ(cell.glyph, term::cp437_to_unicode(ch));
+      ASSERT_TRUE(colour_is(cell.fg, attr & 15, c.depth));
+      ASSERT_TRUE(colour_is(cell.bg, (attr >> 4) & 7, c.depth));
+      ASSERT_EQ(cell.blink, (attr & 0x80) != 0);
+      ASSERT_FALSE(cell.bold);
+    }
+  }
+  EXPECT_EQ(v.cursor_row, 25);
+  EXPECT_EQ(v.cursor_col, 0);
+  // A few glyphs checked against the code page itself.
+  EXPECT_EQ(v.at(1, 0).glyph, U'\u263A');   // 1: smiley
+  EXPECT_EQ(v.at(0, 0).glyph, U' ');        // 0: blank
+  EXPECT_EQ(v.at(59, 2).glyph, U'\u2588');  // cell 219 = 0xDB: full block
+  EXPECT_EQ(v.at(15, 3).glyph, U'\u00A0');  // cell 255: no-break space
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, EndoomShow,
+    ::testing::Values(
+        DepthCase{
+            "TrueColour", {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, term::ColourDepth::TrueColour},
+        DepthCase{"Cube256", {{"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt}}, term::ColourDepth::Cube256},
+        DepthCase{"Basic16", {{"TERM", "xterm"}, {"COLORTERM", std::nullopt}}, term::ColourDepth::Basic16},
+        DepthCase{"NoTerm", {{"TERM", std::nullopt}, {"COLORTERM", std::nullopt}}, term::ColourDepth::Basic16}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(EndoomTool, ShowTakesAWadItsNamedLumpsAndAFileWhoseNameHasAColon) {
+  write_bytes(dir / "a.bin", screen(1));
+  write_bytes(dir / "b.bin", screen(2));
+  write_bytes(dir / "mod.wad", build_wad("PWAD", {{"ENDBOOM", screen(2)}, {"ENDOOM", screen(1)}}));
+  write_bytes(dir / "mod.wad:ENDBOOM", screen(3));
+  write_bytes(dir / "c.bin", screen(3));
+  std::string a = run({"show", "a.bin"}).out, b = run({"show", "b.bin"}).out, c = run({"show", "c.bin"}).out;
+  ASSERT_NE(a, b);
+  EXPECT_EQ(run({"show", "mod.wad"}).out, a);
+  EXPECT_EQ(run({"show", "mod.wad:endoom"}).out, a);
+  // A file of the whole name is that file, not a lump.
+  EXPECT_EQ(run({"show", "mod.wad:ENDBOOM"}).out, c);
+  std::remove((dir / "mod.wad:ENDBOOM").c_str());
+  EXPECT_EQ(run({"show", "mod.wad:ENDBOOM"}).out, b);
+}
+
+TEST_F(EndoomTool, ShowThatCannotWriteItsOutputFails) {
+  write_bytes(dir / "pic.bin", screen(1));
+  RunOptions full = here;
+  full.stdout_path = "/dev/full";
+  Result r = endoom({"show", "pic.bin"}, full);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write to standard output"), std::string::npos) << r.err;
+}
+
+// ---- export -----------------------------------------------------------------
+
+struct ArtCell {
+  uint8_t ch = ' ';
+  int fg = 7, bg = 0;  // ANSI colour numbers, fg 8-15 with intensity
+  bool blink = false;
+};
+
+// An ANSI art viewer as the common ones read a file: LF goes down a row,
+// CR is ignored, SUB ends the art, ESC [ ... m sets colours as ANSI.SYS
+// does, ESC [ s and ESC [ u save and restore the position; every other
+// byte is drawn as its glyph. After the 80th column some viewers wrap at
+// once, others only when the next character comes.
+std::vector<ArtCell> view_ansi_art(const Bytes& file, bool wrap_at_once, int& rows_used) {
+  std::vector<ArtCell> grid(80 * 60);
+  int col = 0, row = 0, saved_col = 0, saved_row = 0, fg = 7, bg = 0;
+  bool bold = false, blink = false;
+  rows_used = 0;
+  for (size_t i = 0; i < file.size(); ++i) {
+    uint8_t b = file[i];
+    if (col == 80) {
+      col = 0;
+      ++row;
+    }
+    if (b == 0x1A) break;
+    if (b == '\n') {
+      col = 0;
+      ++row;
+    } else if (b == '\r') {
+    } else if (b == 0x1B && i + 1 < file.size() && file[i + 1] == '[') {
+      size_t end = i + 2;
+      while (end < file.size() && !std::isalpha(file[end])) ++end;
+      std::string params(file.begin() + static_cast<long>(i) + 2, file.begin() + static_cast<long>(end));
+      char final = static_cast<char>(file[end]);
+      if (final == 's') {
+        saved_col = col;
+        saved_row = row;
+      } else if (final == 'u') {
+        col = saved_col;
+        row = saved_row;
+      } else if (final == 'm') {
+        size_t p = 0;
+        while (p <= params.size()) {
+          size_t q = params.find(';', p);
+          if (q == std::string::npos) q = params.size();
+          int v = std::atoi(params.substr(p, q - p).c_str());
+          if (v == 0) fg = 7, bg = 0, bold = false, blink = false;
+          if (v == 1) bold = true;
+          if (v == 5) blink = true;
+          if (v >= 30 && v <= 37) fg = v - 30;
+          if (v >= 40 && v <= 47) bg = v - 40;
+          p = q + 1;
+        }
+      }
+      i = end;
+    } else {
+      if (row < 60) grid[static_cast<size_t>(row * 80 + col)] = ArtCell{b, fg + (bold ? 8 : 0), bg, blink};
+      rows_used = std::max(rows_used, row + 1);
+      if (++col == 80 && wrap_at_once) {
+        col = 0;
+        ++row;
+      }
+    }
+  }
+  return grid;
+}
+
+uint8_t art_byte_for(uint8_t ch) {
+  // The cells a viewer would act on, and what they are drawn as instead.
+  switch (ch) {
+    case 0:
+      return ' ';
+    case 7:
+      return 0xF9;
+    case 8:
+      return 0xDB;
+    case 9:
+      return 'o';
+    case 10:
+      return 0xDB;
+    case 13:
+      return 0x0E;
+    case 26:
+      return 0x10;
+    case 27:
+      return 0x11;
+    default:
+      return ch;
+  }
+}
+
+TEST_F(EndoomTool, ExportWritesAnsiArtThatViewersShowAsTheScreen) {
+  Bytes s = all_values_screen();
+  write_bytes(dir / "pic.bin", s);
+  Result r = run(
+      {"export", "pic.bin", "-o", "pic.ans", "--title", "Exit screen", "--author", "Someone", "--group", "The Group"},
+      {{"SOURCE_DATE_EPOCH", "1700000000"}});
+  expect_done(r);
+  Bytes file = read_bytes(dir / "pic.ans");
+  ASSERT_GT(file.size(), 129u);
+
+  // The SAUCE record, field by field.
+  Bytes rec(file.end() - 128, file.end());
+  size_t art_size = file.size() - 129;
+  EXPECT_EQ(file[art_size], 0x1A);
+  auto text = [&rec](size_t at, size_t n) {
+    return std::string(rec.begin() + static_cast<long>(at), rec.begin() + static_cast<long>(at + n));
+  };
+  auto le = [&rec](size_t at, size_t n) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(rec[at + i]) << (8 * i);
+    return v;
+  };
+  EXPECT_EQ(text(0, 7), "SAUCE00");
+  EXPECT_EQ(text(7, 35), "Exit screen" + std::string(24, ' '));
+  EXPECT_EQ(text(42, 20), "Someone" + std::string(13, ' '));
+  EXPECT_EQ(text(62, 20), "The Group" + std::string(11, ' '));
+  EXPECT_EQ(text(82, 8), "20231114");
+  EXPECT_EQ(le(90, 4), art_size);
+  EXPECT_EQ(rec[94], 1);  // Character
+  EXPECT_EQ(rec[95], 1);  // ANSi
+  EXPECT_EQ(le(96, 2), 80u);
+  EXPECT_EQ(le(98, 2), 25u);
+  EXPECT_EQ(le(100, 4), 0u);
+  EXPECT_EQ(rec[104], 0);     // no comments
+  EXPECT_EQ(rec[105], 0x0C);  // blink, 9-pixel letters, legacy aspect
+  EXPECT_EQ(text(106, 22), std::string("IBM VGA") + std::string(15, '\0'));
+
+  // The art: one CR LF per row, and no byte a viewer acts on except those.
+  Bytes art(file.begin(), file.begin() + static_cast<long>(art_size));
+  int crlf = 0;
+  for (size_t i = 0; i < art.size(); ++i) {
+    uint8_t b = art[i];
+    if (b == '\r') {
+      ASSERT_EQ(art.at(i + 1), '\n') << i;
+      ++crlf;
+      ++i;
+    } else if (b == 0x1B) {
+      ASSERT_EQ(art.at(i + 1), '[') << i;
+      while (!std::isalpha(art.at(i))) ++i;
+      ASSERT_TRUE(art[i] == 'm' || art[i] == 's' || art[i] == 'u') << i;
+    } else {
+      ASSERT_TRUE(b != 7 && b != 8 && b != 9 && b != 10 && b != 26 && b != 0) << "byte " << int(b) << " at " << i;
+    }
+  }
+  EXPECT_EQ(crlf, 25);
+  EXPECT_EQ(art.end()[-2], '\r');
+  EXPECT_EQ(art.end()[-1], '\n');
+
+  // As art viewers show it, whichever way they wrap: exactly the 25 rows
+  // of the screen.
+  for (bool wrap_at_once : {false, true}) {
+    SCOPED_TRACE(wrap_at_once ? "wrapping at once" : "wrapping on the next character");
+    int rows_used = 0;
+    std::vector<ArtCell> grid = view_ansi_art(file, wrap_at_once, rows_used);
+    EXPECT_EQ(rows_used, 25);
+    for (int row = 0; row < 25; ++row) {
+      for (int col = 0; col < 80; ++col) {
+        SCOPED_TRACE(cell_name(col, row));
+        uint8_t ch = s[static_cast<size_t>(row * 80 + col) * 2], attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
+        const ArtCell& cell = grid[static_cast<size_t>(row * 80 + col)];
+        ASSERT_EQ(cell.ch, art_byte_for(ch));
+        ASSERT_EQ(cell.fg, kAnsiOf[attr & 7] + (attr & 8));
+        ASSERT_EQ(cell.bg, kAnsiOf[(attr >> 4) & 7]);
+        ASSERT_EQ(cell.blink, (attr & 0x80) != 0);
+      }
+    }
+  }
+}
+
+TEST_F(EndoomTool, ExportDatesTheRecordTodayAndLeavesBlankFields) {
+  write_bytes(dir / "pic.bin", screen(1));
+  auto today = [] {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    char d[16];
+    std::strftime(d, sizeof d, "%Y%m%d", &t);
+    return std::string(d);
+  };
+  std::string before = today();
+  expect_done(run({"export", "pic.bin", "-o", "pic.ans"}, {{"SOURCE_DATE_EPOCH", std::nullopt}}));
+  std::string after = today();
+  Bytes file = read_bytes(dir / "pic.ans");
+  std::string date(file.end() - 128 + 82, file.end() - 128 + 90);
+  EXPECT_TRUE(date == before || date == after) << date;
+  EXPECT_EQ(std::string(file.end() - 128 + 7, file.end() - 128 + 82), std::string(75, ' '));
+}
+
+// ---- bad input: status 2, a message, nothing written ----------------------
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;  // part of the error line
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EndoomBadInput : public EndoomTool, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(EndoomBadInput, FailsWithStatus2AndWritesNothing) {
+  const BadCase& c = GetParam();
+  write_bytes(dir / "mod.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"MAP01", {}}}));
+  write_bytes(dir / "plain.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"MAP01", {}}}));
+  write_bytes(dir / "pic.bin", screen(2));
+  write_bytes(dir / "short.bin", Bytes(3999, 1));
+  write_bytes(dir / "long.bin", Bytes(4001, 1));
+  write_bytes(dir / "notes.txt", bytes_of("hello\n"));
+  write_bytes(dir / "taken.bin", bytes_of("keep me"));
+  fs::create_directory(dir.path() / "folder");
+  symlink("nowhere", (dir / "dangling.bin").c_str());
+  auto before = dir.snapshot();
+
+  Result r = run(c.args);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("endoom: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(dir.snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndoomBadInput,
+    ::testing::Values(
+        BadCase{"NoCommand", {}, "no command given"},
+        BadCase{"UnknownCommand", {"frobnicate", "mod.wad"}, "unknown command 'frobnicate'"},
+        BadCase{"HelpAfterDoubleDashIsAName", {"--", "--help"}, "unknown command '--help'"},
+        BadCase{"UnknownOption", {"list", "--bogus", "mod.wad"}, "unknown option '--bogus'"},
+        BadCase{"OutputWithoutAName", {"extract", "mod.wad", "-o"}, "-o needs a value"},
+        BadCase{"ListWithoutAFile", {"list"}, "list: missing arguments"},
+        BadCase{"ListTooMany", {"list", "mod.wad", "pic.bin"}, "list: too many arguments"},
+        BadCase{"ListTakesNoOutput", {"list", "mod.wad", "-o", "x.bin"}, "takes no -o"},
+        BadCase{"ListMissingFile", {"list", "nothere.wad"}, "'nothere.wad': no such file"},
+        BadCase{"ListADirectory", {"list", "folder"}, "'folder': not a regular file"},
+        BadCase{"ListNotAWad", {"list", "notes.txt"}, "not a WAD (it does not start with IWAD or PWAD)"},
+        BadCase{"ListAScreenFile", {"list", "pic.bin"}, "a 4000-byte file is a screen, not a WAD"},
+        BadCase{"ExtractMissingFile", {"extract", "nothere.wad"}, "no such file"},
+        BadCase{"ExtractLumpNotFound", {"extract", "mod.wad", "MAP99"}, "no lump named MAP99"},
+        BadCase{"ExtractNoLumpName", {"extract", "mod.wad", "TOOLONGNAME"}, "is not a lump name"},
+        BadCase{
+            "ExtractLumpOfOtherSize", {"extract", "mod.wad", "playpal"}, "PLAYPAL is 3 bytes, not a 4000-byte screen"},
+        BadCase{"ExtractWithoutAScreenLump", {"extract", "plain.wad"}, "no text-screen lump"},
+        BadCase{"ExtractOverAFile", {"extract", "mod.wad", "-o", "taken.bin"}, "'taken.bin' already exists"},
+        BadCase{"ExtractOverADanglingLink", {"extract", "mod.wad", "-o", "dangling.bin"}, "already exists"},
+        BadCase{"ExtractNonWad", {"extract", "notes.txt"}, "not a WAD"},
+        BadCase{"InsertShortScreen", {"insert", "mod.wad", "short.bin"}, "exactly 4000 bytes, this file has 3999"},
+        BadCase{"InsertLongScreen", {"insert", "mod.wad", "long.bin"}, "this file has 4001"},
+        BadCase{"InsertMissingScreen", {"insert", "mod.wad", "nothere.bin"}, "'nothere.bin': no such file"},
+        BadCase{"InsertWithoutAScreen", {"insert", "mod.wad"}, "insert: missing arguments"},
+        BadCase{"InsertIntoNonWad", {"insert", "notes.txt", "pic.bin"}, "not a WAD"},
+        BadCase{"InsertIntoAScreenFile", {"insert", "pic.bin", "pic.bin"}, "a 4000-byte file is a screen"},
+        BadCase{"InsertNoLumpName", {"insert", "mod.wad", "pic.bin", "END/OOM"}, "is not a lump name"},
+        BadCase{"PackWithoutOutput", {"pack", "pic.bin"}, "pack: missing -o"},
+        BadCase{"PackOverAFile", {"pack", "pic.bin", "-o", "taken.bin"}, "already exists"},
+        BadCase{"PackShortScreen", {"pack", "short.bin", "-o", "new.wad"}, "exactly 4000 bytes"},
+        BadCase{"PackNoLumpName", {"pack", "pic.bin", "-o", "new.wad", "SEVEN.LMP"}, "is not a lump name"},
+        BadCase{"ShowMissingFile", {"show", "nothere.bin"}, "no such file"},
+        BadCase{"ShowNeitherScreenNorWad", {"show", "short.bin"}, "neither a 4000-byte screen nor a WAD"},
+        BadCase{"ShowLumpNotFound", {"show", "mod.wad:NOPE"}, "no lump named NOPE"},
+        BadCase{"ShowLumpOfOtherSize", {"show", "mod.wad:playpal"}, "not a 4000-byte screen"},
+        BadCase{"ShowWadWithoutAScreen", {"show", "plain.wad"}, "no text-screen lump"},
+        BadCase{"ShowTakesNoForce", {"show", "pic.bin", "--force"}, "takes no -o or --force"},
+        BadCase{"ExportWithoutOutput", {"export", "pic.bin"}, "export: missing -o"},
+        BadCase{"ExportOverAFile", {"export", "pic.bin", "-o", "taken.bin"}, "already exists"},
+        BadCase{"ExportLongTitle",
+                {"export", "pic.bin", "-o", "new.ans", "--title", std::string(36, 'x')},
+                "--title is longer than 35 characters"},
+        BadCase{"ExportControlInAuthor", {"export", "pic.bin", "-o", "new.ans", "--author", "a\tb"}, "printable ASCII"},
+        BadCase{"TitleForAnotherCommand", {"pack", "pic.bin", "-o", "new.wad", "--title", "x"}, "takes no --title"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---- damaged WADs -----------------------------------------------------------
+
+struct DamageCase {
+  const char* name;
+  void (*damage)(Bytes& wad);  // on a two-lump PWAD: PLAYPAL (3 bytes), then ENDOOM
+  const char* reason;
+  friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The two-lump PWAD's directory starts at 12 + 3 + 4000.
+constexpr size_t kDir = 4015;
+
+class EndoomDamagedWad : public EndoomTool, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(EndoomDamagedWad, EveryCommandRefusesItCleanly) {
+  const DamageCase& c = GetParam();
+  Bytes wad = build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}});
+  ASSERT_EQ(wad.size(), kDir + 32);
+  c.damage(wad);
+  write_bytes(dir / "bad.wad", wad);
+  write_bytes(dir / "pic.bin", screen(2));
+  auto before = dir.snapshot();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"list", "bad.wad"},
+                                               {"extract", "bad.wad", "-o", "out.bin"},
+                                               {"extract", "bad.wad", "ENDOOM", "-o", "out.bin"},
+                                               {"insert", "bad.wad", "pic.bin"},
+                                               {"show", "bad.wad"},
+                                               {"show", "bad.wad:ENDOOM"},
+                                               {"export", "bad.wad", "-o", "out.ans"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Result r = run(args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(dir.snapshot(), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndoomDamagedWad,
+    ::testing::Values(
+        DamageCase{"HeaderCutShort", [](Bytes& w) { w.resize(8); }, "the header is cut short"},
+        DamageCase{"OnlyTheMagic", [](Bytes& w) { w.resize(4); }, "the header is cut short"},
+        DamageCase{"NotAWadMagic", [](Bytes& w) { w[3] = 'X'; }, "does not start with IWAD or PWAD"},
+        DamageCase{"DirectoryPastTheEnd", [](Bytes& w) { put_le32(w, 8, kDir + 8); }, "runs past the end of the file"},
+        DamageCase{"FileCutInsideTheDirectory", [](Bytes& w) { w.resize(kDir + 20); }, "runs past the end of the file"},
+        DamageCase{"HugeCount", [](Bytes& w) { put_le32(w, 4, 0x7FFFFFFF); }, "runs past the end of the file"},
+        DamageCase{"NegativeCount", [](Bytes& w) { put_le32(w, 4, -1); }, "negative lump count -1"},
+        DamageCase{"NegativeDirectoryOffset", [](Bytes& w) { put_le32(w, 8, -16); }, "negative directory offset -16"},
+        DamageCase{"LumpPastTheEnd", [](Bytes& w) { put_le32(w, kDir + 16 + 4, 4033); }, "lump 2 (ENDOOM"},
+        DamageCase{"LumpStartsPastTheEnd", [](Bytes& w) { put_le32(w, kDir, 99999); }, "lump 1 (PLAYPAL, offset 99999"},
+        DamageCase{"NegativeLumpOffset", [](Bytes& w) { put_le32(w, kDir + 16, -4); }, "lies outside the file"},
+        DamageCase{"NegativeLumpSize", [](Bytes& w) { put_le32(w, kDir + 4, -3); }, "lies outside the file"},
+        DamageCase{"LumpEndBeyond32Bits",
+                   [](Bytes& w) {
+                     put_le32(w, kDir + 16, 0x7FFFFFF0);
+                     put_le32(w, kDir + 20, 0x7FFFFFF0);
+                   },
+                   "lies outside the file"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---- input and output failures: status 1 ---------------------------------
+
+TEST_F(EndoomTool, AWadThatCannotBeWrittenIsLeftAsItWas) {
+  Bytes wad = build_wad("PWAD", {{"ENDOOM", screen(1)}});
+  write_bytes(dir / "pic.bin", screen(2));
+  fs::create_directory(dir.path() / "locked");
+  for (const std::string name : {"ro.wad", "locked/in.wad"}) {
+    SCOPED_TRACE(name);
+    write_bytes(dir / name, wad);
+  }
+  chmod((dir / "ro.wad").c_str(), 0444);
+  chmod((dir / "locked").c_str(), 0555);
+  for (const std::string name : {"ro.wad", "locked/in.wad"}) {
+    SCOPED_TRACE(name);
+    Result r = run({"insert", name, "pic.bin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot be written (it is unchanged)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_bytes(dir / name), wad);
+  }
+  // An output over a read-only file, or in a folder that is not there.
+  write_bytes(dir / "ro.bin", bytes_of("keep"));
+  chmod((dir / "ro.bin").c_str(), 0444);
+  Result forced = run({"pack", "pic.bin", "-o", "ro.bin", "--force"});
+  EXPECT_EQ(forced.status, 1) << forced.err;
+  EXPECT_EQ(read_bytes(dir / "ro.bin"), bytes_of("keep"));
+  Result nowhere = run({"extract", "ro.wad", "-o", "no/such/dir/out.bin"});
+  EXPECT_EQ(nowhere.status, 1) << nowhere.err;
+  EXPECT_NE(nowhere.err.find("cannot be created"), std::string::npos) << nowhere.err;
+}
+
+// ---- names are passed as they are ------------------------------------------
+
+TEST_F(EndoomTool, NamesReachTheFileSystemUntouched) {
+  // Spaces, quotes and shell syntax in a name do nothing but name a file.
+  const std::string odd = "-My Mod;$(touch PWNED) `touch PWNED` 'x'.WAD";
+  write_bytes(dir / "pic.bin", screen(4));
+  expect_done(run({"pack", "pic.bin", "-o", odd}));
+  EXPECT_EQ(read_bytes(dir / odd).size(), 4028u);
+  Result listed = run({"list", "--", odd});
+  expect_done(listed);
+  EXPECT_EQ(listed.out.rfind(odd + ": PWAD, 1 lump\n", 0), 0u) << listed.out;
+  expect_done(run({"extract", "-o", "Out File.Bin", "--", odd, "endoom"}));
+  EXPECT_EQ(read_bytes(dir / "Out File.Bin"), screen(4));
+  auto files = dir.snapshot();
+  EXPECT_EQ(files.size(), 3u);
+  EXPECT_EQ(files.count("PWNED"), 0u);
+}
+
+}  // namespace
+}  // namespace tools_test

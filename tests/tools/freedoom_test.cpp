@@ -1,0 +1,210 @@
+// Real WADs that nobody here made (Debian's freedoom package), read back by
+// WAD readers that are not ours (omgifol, and deutex where it is there):
+// what endoom and the editor take out and put in must agree with them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mouse/mouse.h"
+#include "screen/endoom_file.h"
+#include "tests/tools/tool_support.h"
+#include "tests/unit/layer_fixture.h"
+
+namespace tools_test {
+namespace {
+
+const std::string kFreedoom1 = "/usr/share/games/doom/freedoom1.wad";
+const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
+// Debian's own interpreter, where python3-omg installs.
+const std::string kPython = "/usr/bin/python3";
+const std::string kDeutex = "/usr/games/deutex";
+
+// Why the real files or the reader are missing; empty when all is there.
+std::string missing_prerequisite() {
+  for (const std::string& wad : {kFreedoom1, kFreedoom2}) {
+    if (access(wad.c_str(), R_OK) != 0) return wad + " is missing (apt-get install freedoom)";
+  }
+  if (access(kPython.c_str(), X_OK) != 0 || run_program({kPython, "-c", "import omg.wadio"}).status != 0) {
+    return "omgifol is missing (apt-get install python3-omg)";
+  }
+  return "";
+}
+
+// The other reader's view: the kind, then "NAME SIZE SHA256" per lump in
+// directory order.
+std::vector<std::string> reader_listing(const std::string& path) {
+  Result r = run_program({kPython, WAD_READER, "list", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+Bytes reader_extract(const std::string& path, const std::string& lump, const std::string& out) {
+  Result r = run_program({kPython, WAD_READER, "extract", path, lump, out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return read_bytes(out);
+}
+
+// The line of the first lump of that name.
+size_t line_of(const std::vector<std::string>& listing, const std::string& name) {
+  for (size_t i = 1; i < listing.size(); ++i) {
+    if (listing[i].rfind(name + " ", 0) == 0) return i;
+  }
+  return 0;
+}
+
+// After a screen went into a copy: the copy still reads as a WAD of the
+// same kind, every lump but the screen's is the same, and the screen's
+// lump holds the new bytes.
+void expect_only_the_screen_changed(const std::vector<std::string>& before, const std::string& copy,
+                                    const Bytes& screen, const TempDir& dir) {
+  std::vector<std::string> after = reader_listing(copy);
+  ASSERT_EQ(after.size(), before.size());
+  size_t endoom = line_of(before, "ENDOOM");
+  ASSERT_GT(endoom, 0u);
+  ASSERT_EQ(line_of(after, "ENDOOM"), endoom);
+  EXPECT_EQ(after[0], before[0]);
+  size_t differing = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (i != endoom && after[i] != before[i]) {
+      ADD_FAILURE() << "lump " << i << " was " << before[i] << ", now " << after[i];
+      if (++differing > 5) break;
+    }
+  }
+  EXPECT_EQ(after[endoom].rfind("ENDOOM 4000 ", 0), 0u) << after[endoom];
+  EXPECT_NE(after[endoom], before[endoom]);
+  EXPECT_EQ(reader_extract(copy, "ENDOOM", dir / "check.lmp"), screen);
+}
+
+class Freedoom : public ::testing::Test {
+ protected:
+  TempDir dir;
+  void SetUp() override {
+    std::string missing = missing_prerequisite();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+  }
+};
+
+TEST_F(Freedoom, ExtractGivesTheBytesTheOtherReadersGive) {
+  Result r = endoom({"extract", kFreedoom1, "-o", dir / "endoom.bin"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Bytes ours = read_bytes(dir / "endoom.bin");
+  ASSERT_EQ(ours.size(), 4000u);
+  EXPECT_EQ(reader_extract(kFreedoom1, "ENDOOM", dir / "omg.lmp"), ours);
+
+  if (access(kDeutex.c_str(), X_OK) == 0) {
+    // deutex wants a main IWAD to stand beside the one it reads.
+    fs::create_directory(dir.path() / "deutex");
+    fs::create_symlink(kFreedoom2, dir.path() / "deutex" / "doom2.wad");
+    RunOptions in_dir;
+    in_dir.cwd = dir.path() / "deutex";
+    Result d = run_program({kDeutex, "-doom2", in_dir.cwd.string(), "-get", "ENDOOM", kFreedoom1}, in_dir);
+    ASSERT_EQ(d.status, 0) << d.out << d.err;
+    EXPECT_EQ(read_bytes((in_dir.cwd / "endoom.lmp").string()), ours);
+  } else {
+    std::printf("deutex is not installed: only omgifol checked the extraction\n");
+  }
+}
+
+TEST_F(Freedoom, ListAgreesWithTheOtherReader) {
+  Result r = endoom({"list", kFreedoom1});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> theirs = reader_listing(kFreedoom1);
+  ASSERT_GT(theirs.size(), 1000u);
+  std::istringstream in(r.out);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, kFreedoom1 + ": " + theirs[0] + ", " + std::to_string(theirs.size() - 1) + " lumps");
+  size_t screens = 0;
+  for (size_t i = 1; i < theirs.size(); ++i) {
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << i;
+    std::istringstream ours(line), other(theirs[i]);
+    size_t index = 0, size = 0, their_size = 0;
+    std::string name, their_name, mark;
+    ours >> index >> name >> size >> mark;
+    other >> their_name >> their_size;
+    ASSERT_EQ(index, i);
+    ASSERT_EQ(name, their_name);
+    ASSERT_EQ(size, their_size) << name;
+    if (!mark.empty()) ++screens;
+    EXPECT_EQ(!mark.empty(), name == "ENDOOM") << line;
+  }
+  EXPECT_EQ(screens, 1u);
+}
+
+TEST_F(Freedoom, APackedPwadReadsBackInTheOtherReader) {
+  write_bytes(dir / "pic.bin", screen(5));
+  Result r = endoom({"pack", dir / "pic.bin", "-o", dir / "new.wad", "endtext"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> listing = reader_listing(dir / "new.wad");
+  ASSERT_EQ(listing.size(), 2u);
+  EXPECT_EQ(listing[0], "PWAD");
+  EXPECT_EQ(listing[1].rfind("ENDTEXT 4000 ", 0), 0u) << listing[1];
+  EXPECT_EQ(reader_extract(dir / "new.wad", "ENDTEXT", dir / "back.lmp"), screen(5));
+}
+
+TEST_F(Freedoom, InsertIntoACopyChangesOnlyTheScreen) {
+  std::string copy = dir / "freedoom2.wad";
+  fs::copy_file(kFreedoom2, copy);
+  std::vector<std::string> before = reader_listing(kFreedoom2);
+  write_bytes(dir / "new.bin", screen(6));
+  Result r = endoom({"insert", copy, dir / "new.bin"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  expect_only_the_screen_changed(before, copy, screen(6), dir);
+  // endoom takes back out what it put in.
+  ASSERT_EQ(endoom({"extract", copy, "-o", dir / "again.bin"}).status, 0);
+  EXPECT_EQ(read_bytes(dir / "again.bin"), screen(6));
+}
+
+// The editor itself on the layer host: load the real WAD's screen, edit,
+// save it back into a copy.
+class FreedoomInEditor : public layer::LayerTest {
+ protected:
+  std::optional<TempDir> dir;
+  void SetUp() override {
+    LayerTest::SetUp();
+    std::string missing = missing_prerequisite();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    boot_mouse();
+    dir.emplace();
+  }
+  static Bytes document() {
+    Bytes out(pc::kVideoBytes);
+    pc::copy_video_without_pointer(out.data());
+    return out;
+  }
+};
+
+TEST_F(FreedoomInEditor, LoadEditAndSaveBackIntoACopy) {
+  std::string copy = *dir / "freedoom2.wad";
+  fs::copy_file(kFreedoom2, copy);
+  std::vector<std::string> before = reader_listing(kFreedoom2);
+  Bytes original = reader_extract(kFreedoom2, "ENDOOM", *dir / "original.lmp");
+
+  fill_pattern(1);
+  ASSERT_EQ(load_image(copy.c_str()), 1);
+  ASSERT_EQ(document(), original);
+
+  mouse_hide();
+  poke(1, 1, 'V', 0x1F);
+  poke(80, 25, 0xDB, 0x8C);
+  mouse_show();
+  Bytes edited = document();
+  ASSERT_NE(edited, original);
+  ASSERT_EQ(save_image(copy.c_str()), 1);
+  expect_only_the_screen_changed(before, copy, edited, *dir);
+
+  fill_pattern(2);
+  ASSERT_EQ(load_image(copy.c_str()), 1);
+  EXPECT_EQ(document(), edited);
+}
+
+}  // namespace
+}  // namespace tools_test

@@ -1,0 +1,201 @@
+#include "tests/tools/tool_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace tools_test {
+namespace {
+
+[[noreturn]] void broken(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
+
+// Reads what the pipe has; false at its end.
+bool drain(int fd, std::string& into) {
+  char buffer[65536];
+  ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n > 0) {
+    into.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+  return n < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+}  // namespace
+
+Result run_program(const std::vector<std::string>& argv, const RunOptions& options) {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq) vars[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
+  }
+  for (const auto& [name, value] : options.env) {
+    if (value)
+      vars[name] = *value;
+    else
+      vars.erase(name);
+  }
+  std::vector<std::string> env_strings;
+  for (const auto& [name, value] : vars) env_strings.push_back(name + "=" + value);
+  std::vector<char*> envp, args;
+  for (std::string& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> arg_strings = argv;
+  for (std::string& s : arg_strings) args.push_back(s.data());
+  args.push_back(nullptr);
+
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) broken("pipe2");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (options.stdout_path.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
+  pid_t pid;
+  int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    close(err[0]);
+    errno = spawned;
+    broken("posix_spawn " + argv[0]);
+  }
+
+  Result run;
+  int fds[2] = {out[0], err[0]};
+  std::string* into[2] = {&run.out, &run.err};
+  // A program that hangs fails its test instead of stopping the suite.
+  int waited_ms = 0;
+  while (fds[0] >= 0 || fds[1] >= 0) {
+    pollfd p[2];
+    nfds_t n = 0;
+    int which[2];
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i] >= 0) {
+        p[n] = {fds[i], POLLIN, 0};
+        which[n++] = i;
+      }
+    }
+    int r = poll(p, n, 1000);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) broken("poll");
+    if (r == 0 && (waited_ms += 1000) > 120000) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    for (nfds_t i = 0; i < n; ++i) {
+      if (!p[i].revents) continue;
+      int k = which[i];
+      if (!drain(fds[k], *into[k])) {
+        close(fds[k]);
+        fds[k] = -1;
+      }
+    }
+  }
+  for (int fd : fds) {
+    if (fd >= 0) close(fd);
+  }
+  int ws = 0;
+  while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  return run;
+}
+
+Result endoom(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> argv = {ENDOOM_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_program(argv, options);
+}
+
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/endoom-test-XXXXXX";
+  if (!mkdtemp(tmpl)) broken("mkdtemp");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(path_, ec)) {
+    if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::map<std::string, Bytes> TempDir::snapshot() const {
+  std::map<std::string, Bytes> files;
+  for (const auto& e : fs::recursive_directory_iterator(path_)) {
+    std::string name = fs::relative(e.path(), path_).string();
+    if (e.is_symlink())
+      files[name + " ->"] = bytes_of(fs::read_symlink(e.path()).string());
+    else if (e.is_regular_file())
+      files[name] = read_bytes(e.path().string());
+    else
+      files[name + "/"] = {};
+  }
+  return files;
+}
+
+Bytes read_bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void put_le32(Bytes& b, size_t at, int64_t value) {
+  uint32_t u = static_cast<uint32_t>(value);
+  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+Bytes build_wad(const char* kind, const std::vector<TestLump>& lumps) {
+  Bytes out(12);
+  std::memcpy(out.data(), kind, 4);
+  std::vector<std::pair<size_t, size_t>> places;
+  for (const TestLump& l : lumps) {
+    places.emplace_back(out.size(), l.data.size());
+    out.insert(out.end(), l.data.begin(), l.data.end());
+  }
+  size_t dir = out.size();
+  out.resize(dir + lumps.size() * 16);
+  for (size_t i = 0; i < lumps.size(); ++i) {
+    size_t at = dir + i * 16;
+    put_le32(out, at, static_cast<int64_t>(places[i].first));
+    put_le32(out, at + 4, static_cast<int64_t>(places[i].second));
+    std::memcpy(&out[at + 8], lumps[i].name.data(), std::min<size_t>(8, lumps[i].name.size()));
+  }
+  put_le32(out, 4, static_cast<int64_t>(lumps.size()));
+  put_le32(out, 8, static_cast<int64_t>(dir));
+  return out;
+}
+
+Bytes screen(uint8_t seed) {
+  Bytes s(4000);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<uint8_t>(i * 13 + i / 160 + seed);
+  return s;
+}
+
+Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+}  // namespace tools_test

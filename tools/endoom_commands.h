@@ -1,0 +1,22 @@
+// The commands of `endoom`: list, extract, insert, pack, show, export.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace endoom {
+
+struct Command {
+  std::string name;
+  std::vector<std::string> operands;  // file names and lump names, as given
+  bool has_output = false;
+  std::string output;  // -o
+  bool force = false;  // write over an existing output
+  bool has_sauce_text = false;
+  std::string title, author, group;  // export's SAUCE fields
+};
+
+// Runs the command; a failure throws Failure (tools/endoom_files.h) before
+// anything is written.
+void run_command(const Command& command);
+
+}  // namespace endoom

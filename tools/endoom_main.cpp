@@ -1,0 +1,127 @@
+// endoom: ENDOOM screens in WAD files from the shell, beside the editor.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "tools/endoom_commands.h"
+#include "tools/endoom_files.h"
+
+namespace {
+
+using endoom::fail;
+using endoom::kBadInput;
+
+void print_usage(std::FILE* to) {
+  std::fputs(
+      "Usage: endoom COMMAND ARGUMENTS\n"
+      "ENDOOM screens (80x25 text screens, 4000 bytes) in and out of DOOM WAD files.\n"
+      "\n"
+      "  endoom list FILE.wad\n"
+      "      every lump with its size; the text-screen lumps (ENDOOM, ENDBOOM,\n"
+      "      ENDTEXT, ENDSTRF) are marked\n"
+      "  endoom extract FILE.wad [LUMP] [-o OUT] [--force]\n"
+      "      writes the 4000-byte screen LUMP (default: the first text-screen lump)\n"
+      "      to OUT (default: the lump's name in lower case with .bin)\n"
+      "  endoom insert FILE.wad SCREEN [LUMP]\n"
+      "      puts the 4000-byte file SCREEN into the WAD as LUMP (default: its first\n"
+      "      text-screen lump, or a new ENDOOM); every other lump stays as it was\n"
+      "  endoom pack SCREEN -o NEW.wad [LUMP] [--force]\n"
+      "      a new PWAD holding just SCREEN as LUMP (default ENDOOM)\n"
+      "  endoom show FILE\n"
+      "      prints the screen in colour as the game shows it when it quits: 25\n"
+      "      lines of 80 columns, UTF-8 and SGR colours as TERM and COLORTERM allow\n"
+      "  endoom export FILE -o OUT.ans [--force] [--title T] [--author A] [--group G]\n"
+      "      writes the screen as ANSI art: CP437 bytes, ANSI.SYS colours, a SAUCE\n"
+      "      record (80x25, IBM VGA); title, author and group are printable ASCII\n"
+      "\n"
+      "FILE is a 4000-byte screen file, a WAD (its first text-screen lump) or\n"
+      "FILE.wad:LUMP for another lump, when no file has that whole name.\n"
+      "\n"
+      "  -o, --output FILE   the file to write\n"
+      "  -f, --force         write over an existing output file\n"
+      "  -h, --help          this text\n"
+      "  --                  what follows are names, even when they start with -\n"
+      "\n"
+      "Names are taken as given: no case is changed. An existing file is never\n"
+      "written over without --force; insert rewrites the WAD safely, so a failure\n"
+      "leaves it as it was. In ANSI art, cells holding bytes that viewers act on\n"
+      "(7, 8, 9, 10, 13, 26, 27) are written as the nearest other glyph, and byte 0\n"
+      "as the blank it shows as. SOURCE_DATE_EPOCH, when set, fixes the SAUCE date.\n"
+      "\n"
+      "Exit status: 0 done; 1 a file could not be read or written; 2 bad input\n"
+      "(nothing is written then).\n",
+      to);
+}
+
+bool is_help(const char* a) { return std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0; }
+
+// "--name VALUE" or "--name=VALUE"; false when the argument is not that option.
+bool take_value(int argc, char** argv, int& i, const char* short_name, const char* long_name, std::string& value) {
+  const char* a = argv[i];
+  size_t n = std::strlen(long_name);
+  if (std::strncmp(a, long_name, n) == 0 && a[n] == '=') {
+    value = a + n + 1;
+    return true;
+  }
+  if (std::strcmp(a, long_name) != 0 && !(short_name && std::strcmp(a, short_name) == 0)) return false;
+  if (i + 1 >= argc) fail(kBadInput, std::string(a) + " needs a value");
+  value = argv[++i];
+  return true;
+}
+
+endoom::Command parse(int argc, char** argv) {
+  endoom::Command c;
+  bool names_only = false, have_command = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    std::string value;
+    if (!names_only && a[0] == '-' && a[1] != '\0') {
+      if (std::strcmp(a, "--") == 0) {
+        names_only = true;
+      } else if (take_value(argc, argv, i, "-o", "--output", value)) {
+        if (c.has_output) fail(kBadInput, "only one -o may be given");
+        c.has_output = true;
+        c.output = value;
+      } else if (std::strcmp(a, "-f") == 0 || std::strcmp(a, "--force") == 0) {
+        c.force = true;
+      } else if (take_value(argc, argv, i, nullptr, "--title", c.title) ||
+                 take_value(argc, argv, i, nullptr, "--author", c.author) ||
+                 take_value(argc, argv, i, nullptr, "--group", c.group)) {
+        c.has_sauce_text = true;
+      } else {
+        fail(kBadInput, std::string("unknown option '") + a + "' (endoom --help lists them)");
+      }
+    } else if (!have_command) {
+      c.name = a;
+      have_command = true;
+    } else {
+      c.operands.push_back(a);
+    }
+  }
+  if (!have_command) fail(kBadInput, "no command given (endoom --help lists them)");
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (is_help(argv[i])) {
+      print_usage(stdout);
+      return std::fflush(stdout) == 0 ? 0 : endoom::kIoFailure;
+    }
+  }
+  try {
+    endoom::run_command(parse(argc, argv));
+    if (std::fflush(stdout) != 0) fail(endoom::kIoFailure, "cannot write to standard output");
+    return 0;
+  } catch (const endoom::Failure& f) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "endoom: %s\n", f.message.c_str());
+    return f.status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "endoom: %s\n", e.what());
+    return endoom::kIoFailure;
+  }
+}
