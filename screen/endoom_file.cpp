@@ -28,14 +28,25 @@ bool split_lump_name(const char* path, std::string& file, std::string& lump) {
   return true;
 }
 
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
 // A WAD is never exactly 4000 bytes, so every ENDOOM file stays one.
 bool read_wad(const char* path, std::vector<uint8_t>& bytes, wad::Directory& dir) {
   long long size = regular_file_size(path);
   if (size < static_cast<long long>(wad::kHeaderSize) || size == kScreenImageBytes) return false;
-  uint8_t magic[4];
+  uint8_t header[wad::kHeaderSize];
   size_t got = 0;
-  if (!read_file_start(path, magic, sizeof magic, got) || got != sizeof magic) return false;
-  if (std::memcmp(magic, "IWAD", 4) != 0 && std::memcmp(magic, "PWAD", 4) != 0) return false;
+  if (!read_file_start(path, header, sizeof header, got) || got != sizeof header) return false;
+  if (std::memcmp(header, "IWAD", 4) != 0 && std::memcmp(header, "PWAD", 4) != 0) return false;
+  // A picture that merely starts with the mark is not read whole to find
+  // out: its header must put the directory inside the file.
+  uint64_t count = le32(header + 4), offset = le32(header + 8);
+  if (count > 0x7FFFFFFF || offset > 0x7FFFFFFF || offset + count * wad::kEntrySize > static_cast<uint64_t>(size)) {
+    return false;
+  }
   return read_whole_file(path, bytes, kLargestWad) && bytes.size() != kScreenImageBytes &&
          wad::read_directory(bytes.data(), bytes.size(), dir);
 }
