@@ -1,6 +1,6 @@
 // The floor of the benchmark: the least any program can do to answer a key
 // through the pseudo-terminal. Raw mode, one empty frame at start, then each
-// byte read is written back as a frame of its own. Ctrl-Q or the end of input
+// byte read is written straight back. Ctrl-Q or the end of input
 // ends it.
 #include <termios.h>
 #include <unistd.h>
@@ -34,10 +34,6 @@ int main() {
   cfmakeraw(&raw);
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 
-  char frame[sizeof kOpen - 1 + 1 + sizeof kClose - 1];
-  std::memcpy(frame, kOpen, sizeof kOpen - 1);
-  std::memcpy(frame + sizeof kOpen, kClose, sizeof kClose - 1);
-
   // The first frame: an empty one, so start-up has a floor too.
   bool ok = write_all(kOpen, sizeof kOpen - 1) && write_all(kClose, sizeof kClose - 1);
   while (ok) {
@@ -45,8 +41,7 @@ int main() {
     ssize_t n = read(STDIN_FILENO, &c, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || c == kQuit) break;
-    frame[sizeof kOpen - 1] = c;
-    ok = write_all(frame, sizeof frame);
+    ok = write_all(&c, 1);
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &cooked);
   return 0;

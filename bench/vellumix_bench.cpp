@@ -214,7 +214,10 @@ char key_for(int i) { return static_cast<char>('a' + i % 26); }
 void type_one(Typist& t, char key, bool paced) {
   t.stray += t.s->take().size();
   auto sent = t.s->send(std::string_view(&key, 1));
-  auto end = t.s->wait_for(t.end_marker, 0, kPatience);
+  // Small frames go out bare: for those the answer ends with the typed
+  // glyph itself, written in the same single write as the rest.
+  const std::string marker = t.end_marker.empty() ? std::string(1, key) : std::string(t.end_marker);
+  auto end = t.s->wait_for(marker, 0, kPatience);
   std::optional<Clock::time_point> last;
   if (paced) last = t.s->wait_quiet(kQuiet, kPatience);
   std::string answer = t.s->take();
@@ -465,9 +468,9 @@ void run(const Config& cfg) {
   std::printf("typing: %d keys into each program ...\n", kKeys);
   std::fflush(stdout);
   std::vector<Typist> typists;
-  typists.emplace_back("vellumix", text.get(), kFrameClose);
+  typists.emplace_back("vellumix", text.get(), "");
   if (vim) typists.emplace_back("vim", vim.get(), kVimEnd, true);
-  typists.emplace_back("floor", floor.get(), kFrameClose);
+  typists.emplace_back("floor", floor.get(), "");
   type_all(typists, true);
   Typist& t_ours = typists.front();
   Typist* t_vim = vim ? &typists[1] : nullptr;
@@ -485,9 +488,9 @@ void run(const Config& cfg) {
     past_banner(*text2);
     if (vim2) vim_insert(*vim2);
     need(floor2->wait_for(kFrameClose, 0, 5000ms).has_value(), "echo floor: no first frame");
-    rushed.emplace_back("vellumix", text2.get(), kFrameClose);
+    rushed.emplace_back("vellumix", text2.get(), "");
     if (vim2) rushed.emplace_back("vim", vim2.get(), kVimEnd, true);
-    rushed.emplace_back("floor", floor2.get(), kFrameClose);
+    rushed.emplace_back("floor", floor2.get(), "");
     type_all(rushed, false);
     endings["typing back to back"] = quit_ours(*text2);
     if (vim2) quit_vim(*vim2);

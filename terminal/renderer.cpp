@@ -147,16 +147,10 @@ void Renderer::move_to(int col, int row, std::string& out) {
   cursor_row_ = row;
 }
 
-void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& out) {
-  const size_t start = out.size();
-  out.append(kSyncBegin);
-  const size_t body = out.size();
-
-  uint8_t want[pc::kVideoBytes];
-  for (int i = 0; i < pc::kVideoBytes; i += 2) {
-    want[i] = video.bytes[i];
-    want[i + 1] = shown_attribute(video.bytes[i + 1], blink_shown);
-  }
+void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& frame_out) {
+  // The body is built apart, then sent bare or wrapped by its size.
+  std::string& out = body_;
+  out.clear();
 
   const bool whole = !valid_;
   if (whole) {
@@ -166,15 +160,31 @@ void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& out)
     cursor_known_ = false;
     valid_ = true;
   }
+  const bool phase_changed = blink_shown != last_blink_shown_;
+  last_blink_shown_ = blink_shown;
 
   for (int row = 1; row <= kRows; ++row) {
     const int base = (row - 1) * kColumns * 2;
-    if (!whole && std::memcmp(want + base, shown_ + base, kColumns * 2) == 0) continue;
+    const uint8_t* raw = video.bytes + base;
+    // A row whose bytes are as last time looks as last time, unless it
+    // blinks and the phase turned.
+    const bool same_bytes = std::memcmp(raw, last_video_ + base, kColumns * 2) == 0;
+    if (!whole && same_bytes && !(phase_changed && row_blinks_[row - 1])) continue;
+    if (!same_bytes) std::memcpy(last_video_ + base, raw, kColumns * 2);
+
+    uint8_t want[kColumns * 2];
+    uint8_t blink_bits = 0;
+    for (int i = 0; i < kColumns * 2; i += 2) {
+      want[i] = raw[i];
+      want[i + 1] = shown_attribute(raw[i + 1], blink_shown);
+      blink_bits |= raw[i + 1];
+    }
+    row_blinks_[row - 1] = (blink_bits & 0x80) != 0;
+    uint8_t* shown = shown_ + base;
+    if (!whole && std::memcmp(want, shown, sizeof want) == 0) continue;
     for (int col = 1; col <= kColumns; ++col) {
-      const uint8_t* cell = want + base + (col - 1) * 2;
-      if (!whole && cell[0] == shown_[base + (col - 1) * 2] &&
-          cell[1] == shown_[base + (col - 1) * 2 + 1])
-        continue;
+      const uint8_t* cell = want + (col - 1) * 2;
+      if (!whole && cell[0] == shown[(col - 1) * 2] && cell[1] == shown[(col - 1) * 2 + 1]) continue;
       // A short run of unchanged cells on the way may cost less to write
       // again than a move over it.
       const int gap = col - cursor_col_;
@@ -183,7 +193,7 @@ void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& out)
         const int saved_fg = fg_, saved_bg = bg_;
         int rewrite_cost = 0;
         for (int c = cursor_col_; c < col; ++c) {
-          const uint8_t* skipped = want + base + (c - 1) * 2;
+          const uint8_t* skipped = want + (c - 1) * 2;
           rewrite_cost += colour_cost(skipped[1] & 15, skipped[1] >> 4) + glyphs().len[skipped[0]];
           fg_ = skipped[1] & 15;
           bg_ = skipped[1] >> 4;
@@ -192,14 +202,16 @@ void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& out)
         fg_ = saved_fg;
         bg_ = saved_bg;
         if (rewrite_cost <= move_cost) {
-          for (int c = cursor_col_; c < col; ++c) put_cell(c, row, want + base + (c - 1) * 2, out);
+          for (int c = cursor_col_; c < col; ++c) put_cell(c, row, want + (c - 1) * 2, out);
         }
       }
       move_to(col, row, out);
       put_cell(col, row, cell, out);
     }
+    std::memcpy(shown, want, sizeof want);
   }
-  std::memcpy(shown_, want, sizeof want);
+  blinking_ = false;
+  for (bool b : row_blinks_) blinking_ = blinking_ || b;
 
   if (video.cursor_visible) {
     move_to(clamp(video.cursor_col, 1, kColumns), clamp(video.cursor_row, 1, kRows), out);
@@ -211,10 +223,14 @@ void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& out)
   cursor_known_ = true;
   cursor_visible_ = video.cursor_visible;
 
-  if (out.size() == body)
-    out.resize(start);
-  else
-    out.append(kSyncEnd);
+  if (out.empty()) return;
+  if (out.size() <= kLargestBareFrame && !whole) {
+    frame_out.append(out);
+    return;
+  }
+  frame_out.append(kSyncBegin);
+  frame_out.append(out);
+  frame_out.append(kSyncEnd);
 }
 
 }  // namespace term

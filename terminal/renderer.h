@@ -1,6 +1,6 @@
 // Turns video memory into terminal output: only the cells that changed since
 // the last frame, with few cursor moves and colour changes, one frame per
-// write, wrapped in synchronized output.
+// write, wrapped in synchronized output unless it is too small to tear.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,6 +21,11 @@ class Renderer {
   void invalidate();
   // Whether any cell has its blink bit set (the host runs the blink timer).
   static bool has_blink(const pc::Video& video);
+  // The same, for the video memory of the last frame.
+  bool blinking() const { return blinking_; }
+  // A frame body up to this size goes out bare: one write that small
+  // reaches the terminal in one piece, so it can't show half drawn.
+  static constexpr size_t kLargestBareFrame = 64;
 
  private:
   struct Sgr {
@@ -34,6 +39,13 @@ class Renderer {
   void move_to(int col, int row, std::string& out);
 
   bool valid_ = false;
+  bool blinking_ = false;
+  // The video memory of the last frame and its blink phase: rows that
+  // didn't change are passed over whole.
+  uint8_t last_video_[pc::kVideoBytes] = {};
+  bool last_blink_shown_ = true;
+  bool row_blinks_[pc::kRows] = {};
+  std::string body_;  // the frame being built, kept to reuse its storage
   uint8_t shown_[pc::kVideoBytes];  // glyph and effective attribute on screen
   // Where the terminal's cursor is (1-based); 0 when not known, as after
   // writing column 80, where terminals differ.

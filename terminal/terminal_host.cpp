@@ -31,6 +31,7 @@ constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 constexpr int kHangUpStatus = 128 + SIGHUP;
 constexpr int kTerminateStatus = 128 + SIGTERM;
+constexpr size_t kReadSize = 4096;
 
 // The program's texts wait here while the terminal is taken over, and
 // appear on the user's screen after it is given back.
@@ -98,7 +99,7 @@ class TerminalHost final : public pc::Host {
   bool act_on_signals();
   void suspend();
   void read_size();
-  void read_input();
+  bool read_input();
   bool hand_over_events(bool& stop);
 
   Renderer renderer_;
@@ -161,7 +162,7 @@ void TerminalHost::present() {
     whole_ = false;
     notice_shown_ = false;
   }
-  if (!notice_shown_ && Renderer::has_blink(*video_)) {
+  if (!notice_shown_ && renderer_.blinking()) {
     if (blink_due_ < 0) blink_due_ = now_ms() + kBlinkPhaseMs;
   } else {
     blink_due_ = -1;
@@ -210,17 +211,19 @@ void TerminalHost::suspend() {
   tty::take_over(kIn, kOut);
 }
 
-void TerminalHost::read_input() {
-  uint8_t buf[4096];
+// Returns whether the read may have left more bytes behind.
+bool TerminalHost::read_input() {
+  uint8_t buf[kReadSize];
   ssize_t n = read(kIn, buf, sizeof buf);
   if (n > 0) {
     decoder_.push(buf, static_cast<size_t>(n));
-    return;
+    return n == static_cast<ssize_t>(sizeof buf);
   }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
   // End of file or EIO: the terminal is gone.
   hung_up_ = true;
   pc::take_hang_up(kHangUpStatus);
+  return false;
 }
 
 // Hands every complete event to pc. stop: a key found the keyboard buffer
@@ -297,12 +300,15 @@ bool TerminalHost::wait(int64_t deadline_ms) {
       return true;
     }
     if (fds[0].revents) {
-      read_input();
+      bool more = read_input();
       if (hung_up_) return true;
       if (hand_over_events(stop)) handed = true;
       // The timer runs from the last byte of the partial sequence.
       escape_due_ = decoder_.holding() ? now_ms() + kEscapeDelayMs : -1;
       if (stop) return true;
+      // A short read took all there was: the key goes to the program at
+      // once, without another look at the terminal.
+      if (handed && !more) return true;
     }
   }
 }

@@ -27,7 +27,10 @@ void terminal_sgr(std::string& out, term::ColourDepth depth, int from, uint8_t t
   bool all = from < 0;
   uint8_t old = static_cast<uint8_t>(all ? 0 : from);
   std::string params = all ? "0" : "";
-  auto add = [&params](const std::string& p) { params += (params.empty() ? "" : ";") + p; };
+  auto add = [&params](const std::string& p) {
+    if (!params.empty()) params += ';';
+    params += p;
+  };
   if (all || foreground(old) != foreground(to)) {
     std::string p;
     add_colour(p, depth, foreground(to), false);
@@ -47,7 +50,10 @@ void terminal_sgr(std::string& out, term::ColourDepth depth, int from, uint8_t t
 void ansi_sys_sgr(std::string& out, int from, uint8_t to) {
   bool bright = (to & 0x08) != 0;
   std::string params;
-  auto add = [&params](int p) { params += (params.empty() ? "" : ";") + std::to_string(p); };
+  auto add = [&params](int p) {
+    if (!params.empty()) params += ';';
+    params += std::to_string(p);
+  };
   bool reset = from < 0 || ((from & 0x08) && !bright) || (blinks(static_cast<uint8_t>(from)) && !blinks(to));
   uint8_t old = static_cast<uint8_t>(reset ? 0x07 : from);
   if (reset) add(0);

@@ -492,6 +492,16 @@ std::string PtyTerminal::screen_text() const {
   return out;
 }
 
+bool PtyTerminal::frame_done() const {
+  const std::string& raw = raw_output();
+  size_t begin = raw.rfind("\x1b[?2026h");
+  return begin == std::string::npos || raw.find("\x1b[?2026l", begin) != std::string::npos;
+}
+
+bool PtyTerminal::wait_shown(std::string_view text, Millis timeout) {
+  return wait_until([&] { return find_text(text).has_value() && frame_done(); }, timeout);
+}
+
 std::optional<std::pair<int, int>> PtyTerminal::find_text(std::string_view utf8) const {
   for (int row = 0; row < rows_; ++row) {
     std::string line = row_text(row);

@@ -157,6 +157,11 @@ class PtyTerminal {
   std::string screen_text() const;
   // Where the text first appears on one row, if it does.
   std::optional<std::pair<int, int>> find_text(std::string_view utf8) const;
+  // The last frame sent has been read to its end (large frames come in
+  // synchronized output), so a window that shows any of its text shows all.
+  bool frame_done() const;
+  // Waits for the text on screen in a whole frame.
+  bool wait_shown(std::string_view text, Millis timeout = kPatience);
 
   // The cursor (0-based) and what the program set through the emulator.
   std::pair<int, int> cursor() const;  // {col, row}

@@ -359,6 +359,28 @@ TEST(Renderer, TypedCharacterIsOneSmallFrame) {
   }
 }
 
+// A frame small enough to arrive in one piece goes out bare; larger ones
+// and every whole redraw keep the synchronized-output wrapper.
+TEST(Renderer, OnlyLargeFramesAreWrapped) {
+  Terminal t;
+  Renderer r(ColourDepth::TrueColour);
+  pc::Video v = blank_video(0x1F);
+  std::string first = draw(r, v);
+  EXPECT_EQ(first.rfind("\x1b[?2026h", 0), 0u);
+  t.feed(first);
+  set_cell(v, 10, 5, 'A', 0x1F);
+  std::string one = draw(r, v);
+  EXPECT_EQ(one.find("2026"), std::string::npos) << one;
+  EXPECT_LE(one.size(), Renderer::kLargestBareFrame);
+  t.feed(one);
+  for (int col = 1; col <= 80; ++col) set_cell(v, col, 7, 'x', static_cast<uint8_t>(col & 0x7F));
+  std::string row = draw(r, v);
+  EXPECT_EQ(row.rfind("\x1b[?2026h", 0), 0u);
+  EXPECT_EQ(row.substr(row.size() - 8), "\x1b[?2026l");
+  t.feed(row);
+  expect_screen(t, ColourDepth::TrueColour, v, true);
+}
+
 TEST(Renderer, NothingIsSentWhenNothingChanged) {
   Renderer r(ColourDepth::TrueColour);
   pc::Video v = all_bytes_video();

@@ -436,9 +436,10 @@ TEST(TerminalHostPty, BlinkingCellsAreRedrawnWithoutEndingTheWait) {
   });
   ASSERT_NE(expect_output(c, "A"), std::string::npos);
   std::string during = output_during(c, 1000);
-  // About every 270 ms a phase: three or four in a second.
+  // About every 270 ms a phase: three or four in a second, each a colour
+  // change and the glyph again.
   size_t frames = 0;
-  for (size_t at = 0; (at = during.find("\x1b[?2026h", at)) != std::string::npos; ++at) ++frames;
+  for (size_t at = 0; (at = during.find("mA", at)) != std::string::npos; ++at) ++frames;
   EXPECT_GE(frames, 3u);
   EXPECT_LE(frames, 4u);
   type(c, "k");
