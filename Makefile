@@ -9,7 +9,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-# Debian packages the build and the tests need.
+# Debian packages the editor needs to build, and those the tests need too.
+BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
             freedoom deutex python3-omg
 
@@ -22,6 +23,7 @@ build:
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run:
+	@bash .ci/ensure-packages $(BUILD_PACKAGES)
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMIX_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target vellumix
 	@$(BUILD)/vellumix $(FILE)
