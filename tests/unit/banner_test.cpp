@@ -26,6 +26,7 @@ using picture::PictureFile;
 using picture::at;
 using picture::document;
 using picture::fill;
+using picture::first_difference;
 
 Image blank_canvas() {
   Image img(4000);
@@ -71,21 +72,6 @@ Image banner_over(Image img) {
   text(img, 31, 13, kCredit, 31);
   text(img, 32, 14, kContact, 31);
   return img;
-}
-
-std::string first_difference(const Image& got, const Image& want) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      size_t i = at(col, row);
-      if (got[i] != want[i] || got[i + 1] != want[i + 1]) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "col %d row %d: got (%d, %d), want (%d, %d)", col, row, got[i], got[i + 1],
-                      want[i], want[i + 1]);
-        return buf;
-      }
-    }
-  }
-  return "";
 }
 
 Options no_banner_key() {

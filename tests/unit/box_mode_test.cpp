@@ -27,27 +27,12 @@ using picture::PictureFile;
 using picture::at;
 using picture::document;
 using picture::fill;
+using picture::first_difference;
 
 void shade(Image& img, int c1, int r1, int c2, int r2) {
   for (int row = r1; row <= r2; ++row) {
     for (int col = c1; col <= c2; ++col) img[at(col, row) + 1] = 7;
   }
-}
-
-// Empty when equal; otherwise the first cell that differs.
-std::string first_difference(const Image& got, const Image& want) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      size_t i = at(col, row);
-      if (got[i] != want[i] || got[i + 1] != want[i + 1]) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "col %d row %d: got (%d, %d), want (%d, %d)", col, row, got[i], got[i + 1],
-                      want[i], want[i + 1]);
-        return buf;
-      }
-    }
-  }
-  return "";
 }
 
 // Box mode, then the button goes down on this cell and stays down.

@@ -27,23 +27,9 @@ using picture::PictureFile;
 using picture::at;
 using picture::document;
 using picture::fill;
+using picture::first_difference;
 
 void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) { fill(img, col, row, col, row, ch, attr); }
-
-std::string first_difference(const Image& got, const Image& want) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      size_t i = at(col, row);
-      if (got[i] != want[i] || got[i + 1] != want[i + 1]) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "col %d row %d: got (%d, %d), want (%d, %d)", col, row, got[i], got[i + 1],
-                      want[i], want[i + 1]);
-        return buf;
-      }
-    }
-  }
-  return "";
-}
 
 enum class Which { Foreground, Background };
 

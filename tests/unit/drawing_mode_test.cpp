@@ -26,25 +26,11 @@ using picture::PictureFile;
 using picture::at;
 using picture::document;
 using picture::fill;
+using picture::first_difference;
 
 void paint(Image& img, int col, int row, uint8_t attr) {
   img[at(col, row)] = ' ';
   img[at(col, row) + 1] = attr;
-}
-
-std::string first_difference(const Image& got, const Image& want) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      size_t i = at(col, row);
-      if (got[i] != want[i] || got[i + 1] != want[i + 1]) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "col %d row %d: got (%d, %d), want (%d, %d)", col, row, got[i], got[i + 1],
-                      want[i], want[i + 1]);
-        return buf;
-      }
-    }
-  }
-  return "";
 }
 
 Script draw_press(int col, int row, int button = 0) {

@@ -25,6 +25,7 @@ using picture::PictureFile;
 using picture::at;
 using picture::document;
 using picture::fill;
+using picture::first_difference;
 
 void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) {
   img[at(col, row)] = ch;
@@ -76,21 +77,6 @@ Image help_over(Image img) {
   text(img, 14, 18, std::string(53, ' '), 23);
   text(img, 14, 18, std::string(" VELLUMIX v1.0 ") + kCredit, 23);
   return img;
-}
-
-std::string first_difference(const Image& got, const Image& want) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      size_t i = at(col, row);
-      if (got[i] != want[i] || got[i + 1] != want[i + 1]) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "col %d row %d: got (%d, %d), want (%d, %d)", col, row, got[i], got[i + 1],
-                      want[i], want[i + 1]);
-        return buf;
-      }
-    }
-  }
-  return "";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,22 @@ inline void fill(Image& img, int c1, int r1, int c2, int r2, uint8_t ch, uint8_t
       img[at(col, row) + 1] = attr;
     }
   }
+}
+
+// Empty when equal; otherwise the first cell that differs.
+inline std::string first_difference(const Image& got, const Image& want) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      size_t i = at(col, row);
+      if (got[i] != want[i] || got[i + 1] != want[i + 1]) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "col %d row %d: got (%d, %d), want (%d, %d)", col, row, got[i], got[i + 1],
+                      want[i], want[i + 1]);
+        return buf;
+      }
+    }
+  }
+  return "";
 }
 
 }  // namespace picture
