@@ -3,7 +3,6 @@
 #include "app/credits.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
-#include "pc/machine.h"
 #include "screen/cell.h"
 #include "screen/document_cover.h"
 #include "ui/windows.h"
@@ -40,16 +39,6 @@ void show_help() {
   set_window(1, 1, 80, 25);
   set_text_attribute(7);
   mouse_show();
-  for (;;) {
-    if (mouse_pressed_since(Either)) break;
-    if (key_waiting()) {
-      read_key();
-      break;
-    }
-    pc::idle();
-  }
-  mouse_hide();
-  restore_text(1, 1, 80, 25, saved);
-  uncover_document(saved);
-  mouse_show();
+  wait_key_or_press(true);
+  close_window(saved);
 }

@@ -29,6 +29,28 @@ void open_window(int left, int top, int right, int bottom, int attr, const char*
   set_window(left + 1, top + 1, right - 1, bottom - 1);
 }
 
+void wait_key_or_press(bool whole_key) {
+  for (;;) {
+    if (mouse_pressed_since(Either)) return;
+    if (key_waiting()) {
+      if (whole_key) {
+        read_key();
+      } else {
+        read_char();
+      }
+      return;
+    }
+    pc::idle();
+  }
+}
+
+void close_window(const uint8_t* saved) {
+  mouse_hide();
+  restore_text(1, 1, 80, 25, saved);
+  uncover_document(saved);
+  mouse_show();
+}
+
 void show_error(const char* message) {
   ScreenImage saved;
   mouse_hide();
@@ -41,18 +63,8 @@ void show_error(const char* message) {
   set_window(1, 1, 80, 25);
   set_text_attribute(7);
   mouse_show();
-  for (;;) {
-    if (mouse_pressed_since(Either)) break;
-    if (key_waiting()) {
-      read_char();
-      break;
-    }
-    pc::idle();
-  }
-  mouse_hide();
-  restore_text(1, 1, 80, 25, saved);
-  uncover_document(saved);
-  mouse_show();
+  wait_key_or_press(false);
+  close_window(saved);
 }
 
 int confirm_quit() {
@@ -80,9 +92,6 @@ int confirm_quit() {
     }
     if (ch == 'n') break;
   }
-  mouse_hide();
-  restore_text(1, 1, 80, 25, saved);
-  uncover_document(saved);
-  mouse_show();
+  close_window(saved);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The shadowed, framed window every other window is drawn with, and the two
 // small windows built on it.
 #pragma once
+#include <cstdint>
 
 // When set, the next window's title is written without a blank on each side.
 extern bool plain_title;
@@ -8,6 +9,11 @@ extern bool plain_title;
 // The caller has hidden the pointer and saved the screen; afterwards the
 // inside of the frame is the text window.
 void open_window(int left, int top, int right, int bottom, int attr, const char* title);
+// Waits for a press of either button or a key, and takes the key: one
+// character, or the whole key word when whole_key is set.
+void wait_key_or_press(bool whole_key);
+// Pointer hidden, the screen saved by the window put back, pointer shown.
+void close_window(const uint8_t* saved);
 // Shows the message until a key or a press; the screen comes back.
 void show_error(const char* message);
 // 1 on "y", 0 on "n"; on "y" the question stays on the screen.
