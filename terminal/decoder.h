@@ -21,6 +21,8 @@ class Decoder {
   bool holding() const;
   // The escape timer ran out: decide on what is held (a lone ESC is Esc).
   void flush();
+  // Whether complete events wait to be taken.
+  bool pending() const { return !events_.empty(); }
 
  private:
   enum class State : uint8_t {

@@ -226,9 +226,9 @@ bool TerminalHost::read_input() {
   return false;
 }
 
-// Hands every complete event to pc. stop: a key found the keyboard buffer
-// full after other input was handed over, so the rest waits for the program
-// to take some keys.
+// Hands every complete event to pc. stop: the rest waits for the program's
+// next wait, after a mouse event or when a key found the keyboard buffer
+// full after other input was handed over.
 bool TerminalHost::hand_over_events(bool& stop) {
   bool handed = false;
   InputEvent event;
@@ -240,6 +240,12 @@ bool TerminalHost::hand_over_events(bool& stop) {
     HandOver result = hand_over(event);
     if (result == HandOver::Taken) {
       handed = true;
+      // The program polls the mouse: it sees each move, press and release
+      // on a pass of its own, in order, even when they came in one read.
+      if (event.kind != InputEvent::Kind::Key && decoder_.pending()) {
+        stop = true;
+        break;
+      }
     } else if (result == HandOver::KeyboardFull && handed) {
       held_key_ = event;
       holding_key_ = true;

@@ -318,3 +318,57 @@ TEST(Painting, CtrlTGoesBackToTypingFromTheTopLeft) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// SGR reports for the left button, 0-based cells; several in one write
+// arrive in one read, as they do over a slow link.
+std::string left_report(Pos at, char what) {
+  int code = what == 'm' ? 32 : 0;  // motion with the button held
+  char final = what == 'r' ? 'm' : 'M';
+  return "\x1b[<" + std::to_string(code) + ";" + std::to_string(at.first + 1) + ";" + std::to_string(at.second + 1) +
+         final;
+}
+
+TEST(MouseInOneRead, ABoxStartsAtThePressAndEndsAtTheRelease) {
+  Editor e;
+  ASSERT_NO_FATAL_FAILURE(e.open(shaded_picture()));
+  ASSERT_NO_FATAL_FAILURE(e.switch_mode('b'));
+  e.t.send(left_report({5, 3}, 'p') + left_report({9, 6}, 'm') + left_report({15, 10}, 'm') +
+           left_report({15, 10}, 'r'));
+  e.pointer = Pos{15, 10};
+  fill(e.doc, {5, 3}, {15, 10}, 0x17);
+  EXPECT_TRUE(e.shows_doc());
+}
+
+TEST(MouseInOneRead, EveryReportedCellOfAStrokeIsPainted) {
+  Editor e;
+  ASSERT_NO_FATAL_FAILURE(e.open(shaded_picture()));
+  ASSERT_NO_FATAL_FAILURE(e.switch_mode('d'));
+  const Pos path[] = {{20, 8}, {21, 8}, {22, 9}, {23, 10}, {24, 10}, {25, 11}};
+  std::string reports = left_report(path[0], 'p');
+  for (Pos p : path) {
+    if (p != path[0]) reports += left_report(p, 'm');
+    e.doc.set(p.first, p.second, ' ', 0x17);
+  }
+  reports += left_report(path[5], 'r');
+  e.t.send(reports);
+  e.pointer = path[5];
+  EXPECT_TRUE(e.shows_doc());
+}
+
+TEST(MouseInOneRead, TwoClicksMakeTwoBoxes) {
+  Editor e;
+  ASSERT_NO_FATAL_FAILURE(e.open(shaded_picture()));
+  ASSERT_NO_FATAL_FAILURE(e.switch_mode('b'));
+  e.t.send(left_report({30, 4}, 'p') + left_report({30, 4}, 'r') + left_report({50, 18}, 'p') +
+           left_report({50, 18}, 'r'));
+  e.pointer = Pos{50, 18};
+  e.doc.set(30, 4, ' ', 0x17);
+  e.doc.set(50, 18, ' ', 0x17);
+  EXPECT_TRUE(e.shows_doc());
+}
+
+}  // namespace
+}  // namespace e2e
