@@ -27,6 +27,8 @@ using picture::at;
 using picture::document;
 using picture::fill;
 using picture::first_difference;
+using picture::put;
+using picture::text;
 
 Image blank_canvas() {
   Image img(4000);
@@ -37,35 +39,9 @@ Image blank_canvas() {
   return img;
 }
 
-void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) {
-  img[at(col, row)] = ch;
-  img[at(col, row) + 1] = attr;
-}
-
-void text(Image& img, int col, int row, const std::string& s, uint8_t attr) {
-  for (size_t k = 0; k < s.size(); ++k) put(img, col + static_cast<int>(k), row, static_cast<uint8_t>(s[k]), attr);
-}
-
 // The banner as it stands over this document.
 Image banner_over(Image img) {
-  for (int row = 8; row <= 18; ++row) {  // shadow
-    for (int col = 22; col <= 62; ++col) img[at(col, row) + 1] = 7;
-  }
-  for (int row = 7; row <= 17; ++row) {
-    for (int col = 20; col <= 60; ++col) put(img, col, row, ' ', 31);
-  }
-  for (int col = 21; col <= 59; ++col) {
-    put(img, col, 7, 0xC4, 31);
-    put(img, col, 17, 0xC4, 31);
-  }
-  for (int row = 8; row <= 16; ++row) {
-    put(img, 20, row, 0xB3, 31);
-    put(img, 60, row, 0xB3, 31);
-  }
-  put(img, 20, 7, 0xDA, 31);
-  put(img, 60, 7, 0xBF, 31);
-  put(img, 20, 17, 0xC0, 31);
-  put(img, 60, 17, 0xD9, 31);
+  picture::framed_window(img, 20, 7, 60, 17, 31);
   const uint8_t letter_attrs[] = {144, 146, 147, 148, 149, 150, 151, 152};
   for (int i = 0; i < 8; ++i) put(img, 37 + i, 8, static_cast<uint8_t>("VELLUMIX"[i]), letter_attrs[i]);
   text(img, 25, 10, "ENDOOM editing utility for DOOM", 31);

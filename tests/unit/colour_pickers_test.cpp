@@ -28,8 +28,8 @@ using picture::at;
 using picture::document;
 using picture::fill;
 using picture::first_difference;
+using picture::put;
 
-void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) { fill(img, col, row, col, row, ch, attr); }
 
 enum class Which { Foreground, Background };
 
@@ -60,22 +60,7 @@ TEST(ColourPickers, WindowAndSwatches) {
     Result r = run(pic.args(), open_picker(c.which));
     ASSERT_TRUE(r.script_exhausted);
     Image want = pic.bytes;
-    for (int row = c.top + 1; row <= c.bottom + 1; ++row) {  // shadow: characters kept, grey on black
-      for (int col = 16; col <= 67; ++col) want[at(col, row) + 1] = 7;
-    }
-    fill(want, 14, c.top, 65, c.bottom, ' ', 31);
-    for (int col = 15; col <= 64; ++col) {
-      put(want, col, c.top, 0xC4, 31);
-      put(want, col, c.bottom, 0xC4, 31);
-    }
-    for (int row = c.top + 1; row < c.bottom; ++row) {
-      put(want, 14, row, 0xB3, 31);
-      put(want, 65, row, 0xB3, 31);
-    }
-    put(want, 14, c.top, 0xDA, 31);
-    put(want, 65, c.top, 0xBF, 31);
-    put(want, 14, c.bottom, 0xC0, 31);
-    put(want, 65, c.bottom, 0xD9, 31);
+    picture::framed_window(want, 14, c.top, 65, c.bottom, 31);
     std::string title = std::string(" ") + c.title + " ";
     int x = 14 + 25 - static_cast<int>(std::strlen(c.title)) / 2;
     for (size_t k = 0; k < title.size(); ++k) put(want, x + static_cast<int>(k), c.top, title[k], 31);

@@ -26,15 +26,9 @@ using picture::at;
 using picture::document;
 using picture::fill;
 using picture::first_difference;
+using picture::put;
+using picture::text;
 
-void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) {
-  img[at(col, row)] = ch;
-  img[at(col, row) + 1] = attr;
-}
-
-void text(Image& img, int col, int row, const std::string& s, uint8_t attr) {
-  for (size_t k = 0; k < s.size(); ++k) put(img, col + static_cast<int>(k), row, static_cast<uint8_t>(s[k]), attr);
-}
 
 const char* const kLines[] = {
     "  F1      = HELP",
@@ -53,24 +47,7 @@ const char* const kLines[] = {
 
 // The help window as it stands over this document.
 Image help_over(Image img) {
-  for (int row = 6; row <= 20; ++row) {  // shadow
-    for (int col = 15; col <= 69; ++col) img[at(col, row) + 1] = 7;
-  }
-  for (int row = 5; row <= 19; ++row) {
-    for (int col = 13; col <= 67; ++col) put(img, col, row, ' ', 31);
-  }
-  for (int col = 14; col <= 66; ++col) {
-    put(img, col, 5, 0xC4, 31);
-    put(img, col, 19, 0xC4, 31);
-  }
-  for (int row = 6; row <= 18; ++row) {
-    put(img, 13, row, 0xB3, 31);
-    put(img, 67, row, 0xB3, 31);
-  }
-  put(img, 13, 5, 0xDA, 31);
-  put(img, 67, 5, 0xBF, 31);
-  put(img, 13, 19, 0xC0, 31);
-  put(img, 67, 19, 0xD9, 31);
+  picture::framed_window(img, 13, 5, 67, 19, 31);
   text(img, 34, 5, " VELLUMIX Help ", 31);
   for (int i = 0; i < 12; ++i) text(img, 14, 6 + i, kLines[i], 23);
   // The scroll blanked the last row in the help text's attribute.

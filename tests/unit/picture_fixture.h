@@ -62,6 +62,37 @@ inline void fill(Image& img, int c1, int r1, int c2, int r2, uint8_t ch, uint8_t
   }
 }
 
+inline void put(Image& img, int col, int row, uint8_t ch, uint8_t attr) {
+  img[at(col, row)] = ch;
+  img[at(col, row) + 1] = attr;
+}
+
+inline void text(Image& img, int col, int row, const std::string& s, uint8_t attr) {
+  for (size_t k = 0; k < s.size(); ++k) put(img, col + static_cast<int>(k), row, static_cast<uint8_t>(s[k]), attr);
+}
+
+// A window as it stands over the document, drawn here on its own terms:
+// the shadow (characters kept, attribute 7) two columns right and one row
+// down, the body in blanks, the single-line frame.
+inline void framed_window(Image& img, int left, int top, int right, int bottom, uint8_t attr) {
+  for (int row = top + 1; row <= bottom + 1; ++row) {
+    for (int col = left + 2; col <= right + 2; ++col) img[at(col, row) + 1] = 7;
+  }
+  fill(img, left, top, right, bottom, ' ', attr);
+  for (int col = left + 1; col < right; ++col) {
+    put(img, col, top, 0xC4, attr);
+    put(img, col, bottom, 0xC4, attr);
+  }
+  for (int row = top + 1; row < bottom; ++row) {
+    put(img, left, row, 0xB3, attr);
+    put(img, right, row, 0xB3, attr);
+  }
+  put(img, left, top, 0xDA, attr);
+  put(img, right, top, 0xBF, attr);
+  put(img, left, bottom, 0xC0, attr);
+  put(img, right, bottom, 0xD9, attr);
+}
+
 // Empty when equal; otherwise the first cell that differs.
 inline std::string first_difference(const Image& got, const Image& want) {
   for (int row = 1; row <= 25; ++row) {
