@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/mode_loop.h"
@@ -18,7 +17,7 @@ int vellumix_main(int argc, char** argv) {
     size_t length = std::strlen(argv[1]);
     if (length >= sizeof file_name) {
       // Longer than any path the system opens: refused, never cut short.
-      std::fprintf(pc::standard_output(), "\n\nPlease check file %s, I can't load it!\n", argv[1]);
+      print_load_failure(argv[1]);
       return 1;
     }
     std::memcpy(file_name, argv[1], length + 1);

@@ -46,11 +46,15 @@ void start_up(char* name) {
   set_window(1, 1, 80, 25);
   if (name[0] && !load_image(name)) {
     restore_dos_screen();
-    std::fprintf(pc::standard_output(), "\n\nPlease check file %s, I can't load it!\n", name);
+    print_load_failure(name);
     pc::end_program(1);
   }
   show_banner();
   mouse_show();
+}
+
+void print_load_failure(const char* name) {
+  std::fprintf(pc::standard_output(), "\n\nPlease check file %s, I can't load it!\n", name);
 }
 
 void restore_dos_screen() {

@@ -19,6 +19,8 @@ extern SavedDosScreen saved_dos_screen;
 
 void start_up(char* name);
 void print_usage();
+// The failed-load message, after the terminal has been given back.
+void print_load_failure(const char* name);
 void print_version();
 void restore_dos_screen();
 int16_t on_break();
