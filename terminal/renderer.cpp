@@ -81,12 +81,6 @@ Renderer::Renderer(ColourDepth depth) : shown_{} {
 
 void Renderer::invalidate() { valid_ = false; }
 
-bool Renderer::has_blink(const pc::Video& video) {
-  for (int i = 1; i < pc::kVideoBytes; i += 2)
-    if (video.bytes[i] & 0x80) return true;
-  return false;
-}
-
 int Renderer::colour_cost(int fg, int bg) const {
   bool f = fg != fg_, b = bg != bg_;
   if (!f && !b) return 0;

@@ -19,9 +19,8 @@ class Renderer {
   void frame(const pc::Video& video, bool blink_shown, std::string& out);
   // The next frame is drawn whole (after a resize, resume or notice).
   void invalidate();
-  // Whether any cell has its blink bit set (the host runs the blink timer).
-  static bool has_blink(const pc::Video& video);
-  // The same, for the video memory of the last frame.
+  // Whether any cell of the last frame has its blink bit set (the host
+  // runs the blink timer while one does).
   bool blinking() const { return blinking_; }
   // A frame body up to this size goes out bare: one write that small
   // reaches the terminal in one piece, so it can't show half drawn.

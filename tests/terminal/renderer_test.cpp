@@ -420,16 +420,24 @@ TEST(Renderer, BlinkingCellsTakeTheirBackgroundInTheHiddenPhase) {
   }
 }
 
-TEST(Renderer, HasBlinkLooksOnlyAtAttributes) {
+TEST(Renderer, BlinkingLooksOnlyAtAttributes) {
+  Renderer r(ColourDepth::TrueColour);
   pc::Video v = blank_video(0x7F);
-  EXPECT_FALSE(Renderer::has_blink(v));
+  draw(r, v);
+  EXPECT_FALSE(r.blinking());
   set_cell(v, 1, 1, 0x80, 0x1E);  // a character byte with its top bit set
-  EXPECT_FALSE(Renderer::has_blink(v));
+  draw(r, v);
+  EXPECT_FALSE(r.blinking());
   set_cell(v, 80, 25, 'a', 0x81);
-  EXPECT_TRUE(Renderer::has_blink(v));
+  draw(r, v);
+  EXPECT_TRUE(r.blinking());
   set_cell(v, 80, 25, 'a', 0x01);
   set_cell(v, 1, 1, 'a', 0xF0);
-  EXPECT_TRUE(Renderer::has_blink(v));
+  draw(r, v);
+  EXPECT_TRUE(r.blinking());
+  set_cell(v, 1, 1, 'a', 0x70);  // the last blinking cell stops
+  draw(r, v);
+  EXPECT_FALSE(r.blinking());
 }
 
 TEST(Renderer, CursorFollowsPositionAndVisibility) {
