@@ -8,7 +8,9 @@
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/colours.h"
+#include "screen/document_baseline.h"
 #include "screen/document_cover.h"
+#include "screen/file_record.h"
 #include "ui/windows.h"
 
 int vellumix_main(int argc, char** argv) {
@@ -34,6 +36,8 @@ void reset_editor_state() {
   pointer_visible = 0;
   reset_colours();
   reset_document_covers();
+  reset_document_baseline();
+  forget_file();
   reset_start_up();
   reset_mode_loop();
   plain_title = false;

@@ -8,6 +8,7 @@
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/cells.h"
+#include "screen/document_baseline.h"
 #include "screen/endoom_file.h"
 
 char file_name[kFileNameSize];
@@ -44,6 +45,9 @@ void start_up(char* name) {
   set_cursor_shape(None);
   clear_canvas();
   set_window(1, 1, 80, 25);
+  ScreenImage blank;
+  save_text(1, 1, 80, 25, blank);
+  set_document_baseline(blank);
   if (name[0] && !load_image(name)) {
     restore_dos_screen();
     print_load_failure(name);

@@ -9,7 +9,9 @@
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "screen/cell.h"
+#include "screen/document_baseline.h"
 #include "screen/file_io.h"
+#include "screen/file_record.h"
 #include "wad/wad_directory.h"
 
 namespace {
@@ -76,6 +78,8 @@ int load_image(const char* path) {
   mouse_hide();
   restore_text(1, 1, 80, 25, buffer);
   mouse_show();
+  set_document_baseline(buffer);
+  remember_file(path);
   return 1;
 }
 
@@ -95,7 +99,11 @@ int save_image(const char* path) {
     // every other lump stays as it was.
     std::vector<uint8_t> out = wad::with_lump(bytes, dir, screen_lump(dir, named, lump),
                                               named ? lump.c_str() : "ENDOOM", buffer, sizeof buffer);
-    return !out.empty() && write_file_safely(named ? file.c_str() : path, out.data(), out.size()) ? 1 : 0;
+    if (out.empty() || !write_file_safely(named ? file.c_str() : path, out.data(), out.size())) return 0;
+  } else if (!write_file_safely(path, buffer, sizeof buffer)) {
+    return 0;
   }
-  return write_file_safely(path, buffer, sizeof buffer) ? 1 : 0;
+  set_document_baseline(buffer);
+  remember_file(path);
+  return 1;
 }

@@ -1,0 +1,57 @@
+#include "screen/file_record.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Identity {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  timespec modified;
+};
+
+bool remembered = false;
+std::string remembered_path;
+Identity remembered_identity;
+
+// The file a name stands for: itself, or the WAD of FILE:LUMP when no file
+// has the whole name.
+bool identify(const char* path, Identity& id) {
+  struct stat st;
+  if (stat(path, &st) != 0) {
+    const char* colon = std::strrchr(path, ':');
+    if (!colon || colon == path) return false;
+    std::string file(path, colon);
+    if (stat(file.c_str(), &st) != 0) return false;
+  }
+  id = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  return true;
+}
+
+}  // namespace
+
+void remember_file(const char* path) {
+  remembered = identify(path, remembered_identity);
+  remembered_path = remembered ? path : "";
+}
+
+int changed_on_disk(const char* path) {
+  if (!remembered || remembered_path != path) return 0;
+  Identity now;
+  // A file removed meanwhile holds nothing that a save could overwrite.
+  if (!identify(path, now)) return 0;
+  const Identity& was = remembered_identity;
+  return now.device != was.device || now.inode != was.inode || now.size != was.size ||
+                 now.modified.tv_sec != was.modified.tv_sec || now.modified.tv_nsec != was.modified.tv_nsec
+             ? 1
+             : 0;
+}
+
+void forget_file() {
+  remembered = false;
+  remembered_path.clear();
+}
