@@ -10,7 +10,9 @@
 #include "screen/cells.h"
 #include "screen/document_cover.h"
 #include "screen/endoom_file.h"
+#include "screen/file_record.h"
 #include "ui/line_input.h"
+#include "ui/overwrite_question.h"
 #include "ui/windows.h"
 
 namespace {
@@ -63,6 +65,19 @@ void report(const char* message) {
   mouse_hide();
 }
 
+// Writes the document under path, unless the file changed on disk since this
+// editor read or wrote it and the user keeps that version. A failed save is
+// always reported, so no one quits believing the work is kept. True when the
+// file was written.
+bool save_reporting(const char* path) {
+  if (changed_on_disk(path) && !confirm_overwrite(path)) return false;
+  if (save_image(path)) return true;
+  char message[128];
+  std::snprintf(message, sizeof message, "The file %s could not be saved!", path);
+  report(message);
+  return false;
+}
+
 void close_dialog() {
   set_window(1, 1, 80, 25);
   set_text_attribute(7);
@@ -107,21 +122,13 @@ void save_dialog(char* name) {
   // holds the document.
   if (first == 13) {
     put_back(saved);
-    save_image(name);
+    save_reporting(name);
   } else if (first == 27) {
     put_back(saved);
   } else {
     int16_t result = type_name(first, typed);
     put_back(saved);
-    if (result >= 0) {
-      if (save_image(typed)) {
-        std::strcpy(name, typed);
-      } else {
-        char message[128];
-        std::snprintf(message, sizeof message, "The file %s could not be saved!", typed);
-        report(message);
-      }
-    }
+    if (result >= 0 && save_reporting(typed)) std::strcpy(name, typed);
   }
   close_dialog();
 }

@@ -106,8 +106,9 @@ TEST(FileDialogs, EnterOrEscWithNothingToDoPutsTheScreenBackQuietly) {
     bool named;
     uint16_t dialog, first;
   } cases[] = {
-      {"load, no name, Enter", false, kF3, kEnter}, {"save, no name, Enter", false, kF2, kEnter},
-      {"load, Esc", true, kF3, kEsc},               {"save, Esc", true, kF2, kEsc},
+      {"load, no name, Enter", false, kF3, kEnter},
+      {"load, Esc", true, kF3, kEsc},
+      {"save, Esc", true, kF2, kEsc},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,18 +164,52 @@ TEST(FileDialogs, EnterSavesTheDocumentUnderTheCurrentName) {
   EXPECT_EQ(cursor(), (Place{17, 10}));
 }
 
-TEST(FileDialogs, EnterOnAReadOnlyFileFailsQuietly) {
-  WorkDir dir;
-  Screen doc = pattern(10);
-  write_file("doc.bin", doc);
-  chmod("doc.bin", 0444);
-  Script typing = Script().text("hello");
-  run({"doc.bin"}, typing);
-  Screen before = shown();
-  Result r = run({"doc.bin"}, then(typing, Script().key(kF2).key(kEnter)));
-  EXPECT_TRUE(r.script_exhausted);
-  EXPECT_EQ(shown(), before);
-  EXPECT_EQ(read_file("doc.bin"), doc);
+// Enter on the current name reports a failed save as a typed name does:
+// the user must not quit believing the work is kept.
+TEST(FileDialogs, AFailedSaveOfTheCurrentNameIsReported) {
+  struct Case {
+    const char* what;
+    uint16_t key;
+    bool named;       // doc.bin on the command line
+    mode_t file_mode; // 0: leave as written
+    mode_t dir_mode;  // 0: leave as made
+    std::string shown_name;
+  } cases[] = {
+      {"F2, read-only file", kF2, true, 0444, 0, "doc.bin"},
+      {"Alt-S, read-only file", alt('s'), true, 0444, 0, "doc.bin"},
+      {"F2, read-only folder", kF2, true, 0, 0555, "doc.bin"},
+      {"F2, no name yet", kF2, false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDir dir;
+    Screen doc = pattern(10);
+    write_file("doc.bin", doc);
+    if (c.file_mode) chmod("doc.bin", c.file_mode);
+    if (c.dir_mode) chmod(".", c.dir_mode);
+    std::vector<std::string> args;
+    if (c.named) args.push_back("doc.bin");
+    Script typing = Script().click(4, 20).text("hello");
+    run(args, typing);
+    Screen before = shown();
+    Result r = run(args, then(typing, Script().key(c.key).key(kEnter)));
+    EXPECT_TRUE(r.script_exhausted);
+    std::string m = message(kSave, c.shown_name);
+    EXPECT_TRUE(error_window_open()) << row_text(11);
+    EXPECT_EQ(text_at(19, 13, m.size()), m);
+    EXPECT_EQ(read_file("doc.bin"), doc);
+
+    // Any key closes it over the document as it was; editing goes on.
+    run(args, then(typing, Script().key(c.key).key(kEnter).text("k")));
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(cursor(), (Place{9, 20}));
+    EXPECT_TRUE(pc::video.cursor_visible);
+    run(args, then(typing, Script().key(c.key).key(kEnter).text("kz")));
+    EXPECT_EQ(char_at(9, 20), 'z');
+    chmod(".", 0755);
+    EXPECT_EQ(read_file("doc.bin"), doc);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"doc.bin"}) << "no temporary file left";
+  }
 }
 
 TEST(FileDialogs, FailureUnderATypedNameIsReported) {

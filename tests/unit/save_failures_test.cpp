@@ -143,14 +143,17 @@ void saves_fail_and_the_editor_goes_on(const std::string& dir, const std::set<st
     ASSERT_NE(before, old);
     const Script failing = then(typing, Script().key(kF2).key(kEnter));
     Result r = run({pic}, failing);
-    EXPECT_TRUE(r.script_exhausted);
-    EXPECT_EQ(shown(), before) << "no message: the document as it was";
+    EXPECT_TRUE(r.script_exhausted) << "waiting in the error window";
+    std::string m = "The file " + pic + " could not be saved!";
+    EXPECT_EQ(text_at(19, 13, m.size()), m) << "told, as for a typed name";
     EXPECT_EQ(read_file(pic), old);
     EXPECT_EQ(names_in(dir), left);
 
+    r = run({pic}, then(failing, Script().text("k")));
+    EXPECT_EQ(shown(), before) << "the error window leaves the document as it was";
     Screen want = after({pic}, then(typing, Script().text("z")));
     ASSERT_EQ(ch_of(want, 7, 6), 'z');
-    r = run({pic}, then(failing, Script().text("z").key(kF2).text("ok.bin").key(kEnter).key(kEsc).text("y")));
+    r = run({pic}, then(failing, Script().text("k").text("z").key(kF2).text("ok.bin").key(kEnter).key(kEsc).text("y")));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file("ok.bin"), want);
     EXPECT_EQ(read_file(pic), old);

@@ -1,0 +1,54 @@
+#include "ui/overwrite_question.h"
+
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "screen/cell.h"
+#include "screen/document_cover.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr int kLeft = 15, kTop = 10, kRight = 65, kBottom = 15;
+constexpr int kTextCol = kLeft + 2;
+// What fits between the text's column and the inside's right edge.
+constexpr size_t kNameRoom = kRight - 1 - kTextCol;
+
+// A long name keeps its end, where the file's own name is.
+std::string fitted(const char* name) {
+  size_t length = std::strlen(name);
+  if (length <= kNameRoom) return name;
+  return "..." + std::string(name + length - (kNameRoom - 3));
+}
+
+}  // namespace
+
+int confirm_overwrite(const char* name) {
+  ScreenImage saved;
+  set_cursor_shape(None);
+  mouse_hide();
+  save_text(1, 1, 80, 25, saved);
+  cover_document(saved);
+  plain_title = true;
+  open_window(kLeft, kTop, kRight, kBottom, 31, "");
+  set_window(1, 1, 80, 25);
+  go_to(kTextCol, kTop + 2);
+  write_text(fitted(name).c_str());
+  go_to(kTextCol, kTop + 3);
+  write_text("changed on disk. Overwrite? (y/n)");
+  mouse_show();
+  set_cursor_shape(Normal);
+  // As in the quit question, only a typed lower-case answer counts.
+  int answer = -1;
+  while (answer < 0) {
+    uint16_t key = read_key();
+    int ch = key & 0xFF;
+    if (ch == 'y') answer = 1;
+    if (ch == 'n') answer = 0;
+  }
+  set_cursor_shape(None);
+  close_window(saved);
+  return answer;
+}
