@@ -1,6 +1,6 @@
 #include "terminal/decoder.h"
 
-#include "terminal/cp437.h"
+#include "vga/cp437.h"
 
 namespace term {
 
@@ -358,7 +358,7 @@ bool Decoder::utf8_byte(uint8_t byte) {
   if (--utf8_left_ == 0) {
     state_ = State::Ground;
     // As Alt with the keypad gives it: the character byte alone, scan code 0.
-    int ch = unicode_to_cp437(code_point_);
+    int ch = vga::unicode_to_cp437(code_point_);
     if (ch > 0) emit_key({static_cast<uint16_t>(ch), 0});
   }
   return true;

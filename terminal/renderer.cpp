@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "terminal/cp437.h"
+#include "vga/cp437.h"
 
 namespace term {
 namespace {
@@ -20,7 +20,7 @@ struct Glyphs {
   uint8_t len[256];
   Glyphs() {
     for (int ch = 0; ch < 256; ++ch)
-      len[ch] = static_cast<uint8_t>(cp437_utf8(static_cast<uint8_t>(ch), utf8[ch]));
+      len[ch] = static_cast<uint8_t>(vga::cp437_utf8(static_cast<uint8_t>(ch), utf8[ch]));
   }
 };
 

@@ -1,6 +1,6 @@
 #include "tools/ansi_output.h"
 
-#include "terminal/cp437.h"
+#include "vga/cp437.h"
 
 namespace endoom {
 namespace {
@@ -76,7 +76,7 @@ std::string terminal_text(const uint8_t* screen, term::ColourDepth depth) {
       if (state != cell[1]) terminal_sgr(out, depth, state, cell[1]);
       state = cell[1];
       char glyph[4];
-      out.append(glyph, static_cast<size_t>(term::cp437_utf8(cell[0], glyph)));
+      out.append(glyph, static_cast<size_t>(vga::cp437_utf8(cell[0], glyph)));
     }
     out += "\x1b[0m\n";
   }

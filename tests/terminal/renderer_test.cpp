@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/cp437.h"
+#include "vga/cp437.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ void expect_screen(const Terminal& t, ColourDepth depth, const pc::Video& v, boo
       int bg = (attr >> 4) & 7;
       int fg = (attr & 0x80) && !blink_shown ? bg : attr & 15;
       VTermScreenCell c = t.cell(col, row);
-      bool ok = c.chars[0] == term::cp437_to_unicode(ch) && c.width == 1;
+      bool ok = c.chars[0] == vga::cp437_to_unicode(ch) && c.width == 1;
       ok = shows_colour(depth, c.fg, fg) && ok;
       ok = shows_colour(depth, c.bg, bg) && ok;
       if (!ok) {

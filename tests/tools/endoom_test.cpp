@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/cp437.h"
+#include "vga/cp437.h"
 #include "terminal/palette.h"
 #include "tests/tools/terminal_view.h"
 #include "tests/tools/tool_support.h"
@@ -299,7 +299,7 @@ TEST_P(EndoomShow, PrintsTheScreenAsTheTerminalShowsIt) {
       SCOPED_TRACE(cell_name(col, row));
       uint8_t ch = s[static_cast<size_t>(row * 80 + col) * 2], attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
       const ViewCell& cell = v.at(col, row);
-      ASSERT_EQ(cell.glyph, term::cp437_to_unicode(ch));
+      ASSERT_EQ(cell.glyph, vga::cp437_to_unicode(ch));
       ASSERT_TRUE(colour_is(cell.fg, attr & 15, c.depth));
       ASSERT_TRUE(colour_is(cell.bg, (attr >> 4) & 7, c.depth));
       ASSERT_EQ(cell.blink, (attr & 0x80) != 0);

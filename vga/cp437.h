@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace term {
+namespace vga {
 
 // Unicode code point shown for a character byte: 0 as a blank, 1-31 and 127
 // as the CP437 pictures, 255 as U+00A0. Never a control character.
@@ -12,4 +12,4 @@ int cp437_utf8(uint8_t ch, char out[4]);
 // The character byte for a typed Unicode character, or -1 when CP437 has none.
 int unicode_to_cp437(uint32_t code_point);
 
-}  // namespace term
+}  // namespace vga

@@ -1,6 +1,6 @@
-#include "terminal/cp437.h"
+#include "vga/cp437.h"
 
-namespace term {
+namespace vga {
 namespace {
 
 // Byte 0 shows as a blank and byte 255 as a no-break space: both blank on
@@ -91,4 +91,4 @@ int unicode_to_cp437(uint32_t code_point) {
   return -1;
 }
 
-}  // namespace term
+}  // namespace vga
