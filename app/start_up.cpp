@@ -9,6 +9,7 @@
 #include "pc/machine.h"
 #include "screen/cells.h"
 #include "screen/document_baseline.h"
+#include "screen/escaped_text.h"
 #include "screen/endoom_file.h"
 
 char file_name[kFileNameSize];
@@ -58,7 +59,7 @@ void start_up(char* name) {
 }
 
 void print_load_failure(const char* name) {
-  std::fprintf(pc::standard_output(), "\n\nPlease check file %s, I can't load it!\n", name);
+  std::fprintf(pc::standard_output(), "\n\nPlease check file %s, I can't load it!\n", escaped(name).c_str());
 }
 
 void restore_dos_screen() {

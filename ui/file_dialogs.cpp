@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "mouse/mouse.h"
@@ -11,6 +12,7 @@
 #include "screen/document_cover.h"
 #include "screen/endoom_file.h"
 #include "screen/file_record.h"
+#include "ui/file_names.h"
 #include "ui/line_input.h"
 #include "ui/overwrite_question.h"
 #include "ui/windows.h"
@@ -37,7 +39,7 @@ int open_dialog(const Dialog& dialog, const char* name, uint8_t* saved) {
   write_text(dialog.label);
   set_text_attribute(7);
   go_to(18, 2);
-  write_text(name);
+  write_text(shown_name(name).c_str());
   while (!key_waiting()) pc::idle();
   return read_char();
 }
@@ -58,23 +60,31 @@ void put_back(const uint8_t* saved) {
   uncover_document(saved);
 }
 
-void report(const char* message) {
+// The message of a failed load or save, with the name as the window shows
+// it; a control character typed into the name shows as ?.
+void report(const char* failed, std::string shown) {
+  for (char& c : shown) {
+    if (static_cast<uint8_t>(c) < 0x20) c = '?';
+  }
+  char message[128];
+  std::snprintf(message, sizeof message, "The file %s could not be %s!", shown.c_str(), failed);
   set_window(1, 1, 80, 25);
   mouse_show();
   show_error(message);
   mouse_hide();
 }
 
+constexpr const char* kNotLoaded = "loaded";
+constexpr const char* kNotSaved = "saved";
+
 // Writes the document under path, unless the file changed on disk since this
 // editor read or wrote it and the user keeps that version. A failed save is
 // always reported, so no one quits believing the work is kept. True when the
 // file was written.
-bool save_reporting(const char* path) {
-  if (changed_on_disk(path) && !confirm_overwrite(path)) return false;
+bool save_reporting(const char* path, const std::string& shown) {
+  if (changed_on_disk(path) && !confirm_overwrite(shown.c_str())) return false;
   if (save_image(path)) return true;
-  char message[128];
-  std::snprintf(message, sizeof message, "The file %s could not be saved!", path);
-  report(message);
+  report(kNotSaved, shown);
   return false;
 }
 
@@ -102,13 +112,11 @@ void load_dialog(char* name) {
     put_back(saved);
   } else if (type_name(first, typed) < 0) {
     put_back(saved);
-  } else if (load_image(typed)) {
+  } else if (std::string path; typed_name_path(typed, path) && load_image(path.c_str())) {
     uncover_document(saved);
-    std::strcpy(name, typed);
+    std::strcpy(name, path.c_str());
   } else {
-    char message[128];
-    std::snprintf(message, sizeof message, "The file %s could not be loaded!", typed);
-    report(message);
+    report(kNotLoaded, typed);
     put_back(saved);
   }
   close_dialog();
@@ -122,13 +130,20 @@ void save_dialog(char* name) {
   // holds the document.
   if (first == 13) {
     put_back(saved);
-    save_reporting(name);
+    save_reporting(name, shown_name(name));
   } else if (first == 27) {
     put_back(saved);
   } else {
     int16_t result = type_name(first, typed);
     put_back(saved);
-    if (result >= 0 && save_reporting(typed)) std::strcpy(name, typed);
+    std::string path;
+    if (result < 0) {
+      // Cancelled.
+    } else if (!typed_name_path(typed, path)) {
+      report(kNotSaved, typed);
+    } else if (save_reporting(path.c_str(), typed)) {
+      std::strcpy(name, path.c_str());
+    }
   }
   close_dialog();
 }

@@ -375,3 +375,64 @@ TEST(FileDialogs, ARightPressWhileWaitingShadesTheFieldsSecondFill) {
   run_on(pattern(24), Script().key(kF3).click(70, 23, 0).text("x"));
   EXPECT_EQ(row_text(11, 31, 64), "x" + std::string(33, ' '));
 }
+
+// Names typed in the windows are the PC's characters on the screen and UTF-8
+// on the file system; names from the command line show in CP437.
+TEST(FileDialogs, ATypedNameIsTheUsersEncodingOnDisk) {
+  WorkDir dir;
+  Screen doc = pattern(25);
+  const std::string typed = "ma\xA4" "ana.bin";           // mañana in CP437
+  const std::string on_disk = "ma\xC3\xB1" "ana.bin";     // and in UTF-8
+  run_on(doc, Script().key(kF2).text(typed).key(kEnter));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"doc.bin", on_disk}));
+  EXPECT_EQ(read_file(on_disk), doc);
+  EXPECT_EQ(std::string(file_name), on_disk);
+
+  // Loaded back by the same typed name, and shown as typed next time.
+  Screen other = pattern(26);
+  write_file(on_disk, other);
+  run_on(doc, Script().key(kF3).text(typed).key(kEnter).key(kF2));
+  EXPECT_EQ(text_at(31, 11, typed.size()), typed);
+  run_on(doc, Script().key(kF3).text(typed).key(kEnter));
+  EXPECT_EQ(shown(), other);
+}
+
+TEST(FileDialogs, ACommandLineNameShowsInCp437) {
+  struct Case {
+    std::string name, shown;
+  } cases[] = {
+      {"ma\xC3\xB1" "ana.bin", "ma\xA4" "ana.bin"},
+      {"\xE2\x95\x94\xE2\x95\x90.bin", "\xC9\xCD.bin"},
+      {"\xE6\x97\xA5.bin", "?.bin"},   // CP437 has no 日
+      {"bad\xFF.bin", "bad?.bin"},     // not UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    WorkDir dir;
+    write_file(c.name, pattern(27));
+    run({c.name}, Script().key(kF3));
+    EXPECT_EQ(text_at(31, 11, c.shown.size() + 1), c.shown + " ");
+    // Enter acts on the name as it is on disk.
+    run({c.name}, Script().text("x").key(kF2).key(kEnter));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{c.name});
+    EXPECT_EQ(ch_of(read_file(c.name), 1, 1), 'x');
+  }
+}
+
+TEST(FileDialogs, ATypedNameWithAControlCharacterIsRefused) {
+  for (const Dialog& d : {kLoad, kSave}) {
+    SCOPED_TRACE(d.name);
+    WorkDir dir;
+    write_file("a\x01" "b", pattern(28));
+    Screen doc = pattern(29);
+    run_on(doc, Script().key(d.key).text("a").key(ctrl('a')).text("b").key(kEnter));
+    std::string m = message(d, "a?b");
+    EXPECT_TRUE(error_window_open());
+    EXPECT_EQ(text_at(19, 13, m.size()), m);
+    EXPECT_EQ(std::string(file_name), "doc.bin");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{std::string("a\x01" "b"), "doc.bin"}));
+    EXPECT_EQ(read_file("a\x01" "b"), pattern(28)) << "neither loaded nor written";
+    run_on(doc, Script().key(d.key).text("a").key(ctrl('a')).text("b").key(kEnter).text("k"));
+    EXPECT_EQ(shown(), doc);
+  }
+}

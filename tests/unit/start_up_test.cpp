@@ -103,6 +103,22 @@ TEST(StartUp, FailedLoadRestoresScreenThenReports) {
   EXPECT_TRUE(r.gave_back);
 }
 
+// A name can't reach the user's terminal as control sequences.
+TEST(StartUp, TheFailedLoadMessagePrintsANameEscaped) {
+  struct Case {
+    std::string name, printed;
+  } cases[] = {
+      {"\x1b]0;owned\x07x.bin", "\\x1B]0;owned\\x07x.bin"},
+      {"\x1b[2J.bin", "\\x1B[2J.bin"},
+      {"ma\xC3\xB1" "ana.bin", "ma\xC3\xB1" "ana.bin"},
+  };
+  for (const Case& c : cases) {
+    Result r = run({c.name}, Script());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\n\nPlease check file " + c.printed + ", I can't load it!\n");
+  }
+}
+
 TEST(StartUp, NameLongerThanThePathLimitIsRefusedWhole) {
   std::string name(kFileNameSize + 10, 'a');
   Result r = run({name}, Script());
