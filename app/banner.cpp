@@ -50,8 +50,11 @@ void show_banner() {
   beep(196, 200);
   pause_ms(10);
   beep(261, 700);
-  // Only a key ends it; the pointer stays hidden all the while.
+  // Only a key ends it; the pointer stays hidden all the while. A whole
+  // paste is one key, none of it left over for the editor.
+  bool pasted = paste_state() != 0;
   read_key();
+  if (pasted) drop_rest_of_paste();
   restore_text(1, 1, 80, 25, saved);
   uncover_document(saved);
   set_window(1, 1, 80, 25);

@@ -33,11 +33,17 @@ void wait_key_or_press(bool whole_key) {
   for (;;) {
     if (mouse_pressed_since(Either)) return;
     if (key_waiting()) {
+      bool pasted;
       if (whole_key) {
+        pasted = paste_state() != 0;
         read_key();
       } else {
         read_char();
+        pasted = char_paste_state() != 0;
       }
+      // A whole paste is one key: it closes the window once, and none of it
+      // is left over for what comes next.
+      if (pasted) drop_rest_of_paste();
       return;
     }
     pc::idle();
