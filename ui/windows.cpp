@@ -88,9 +88,17 @@ int confirm_quit() {
   write_text("         y or n");
   mouse_show();
   set_cursor_shape(Normal);
-  // Only a lower-case answer counts; the mouse is not asked.
+  // Only a typed lower-case answer counts, taken as a whole key word: an
+  // extended key (Alt-2 is scan code 0x79, 'y'), the second half of one
+  // left waiting by an earlier read_char, and pasted text never answer. The
+  // mouse is not asked.
   for (;;) {
-    int ch = read_char();
+    bool pasted = paste_state() != 0;
+    int ch = read_key() & 0xFF;
+    if (pasted) {
+      drop_rest_of_paste();
+      continue;
+    }
     if (ch == 'y') {
       mouse_show();
       uncover_document(saved);
