@@ -93,6 +93,7 @@ int confirm_quit() {
   // left waiting by an earlier read_char, and pasted text never answer. The
   // mouse is not asked.
   for (;;) {
+    while (!key_waiting()) pc::idle();
     bool pasted = paste_state() != 0;
     int ch = read_key() & 0xFF;
     if (pasted) {
