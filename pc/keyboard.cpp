@@ -25,8 +25,8 @@ void reset_keyboard() {
 bool store_key(uint16_t word, uint8_t shift, uint8_t paste) {
   if (count == kKeyBufferSize) return false;
   // A start mark means nothing without the paste it starts.
-  if (!(paste & kPasted)) paste = 0;
-  ring[(head + count) % kKeyBufferSize] = {word, shift, static_cast<uint8_t>(paste & (kPasted | kPasteStart))};
+  uint8_t marks = (paste & kPasted) ? static_cast<uint8_t>(paste & (kPasted | kPasteStart)) : 0;
+  ring[(head + count) % kKeyBufferSize] = {word, shift, marks};
   ++count;
   return true;
 }
