@@ -3,6 +3,7 @@
 #include "app/credits.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
+#include "pc/machine.h"
 #include "screen/cell.h"
 #include "screen/document_cover.h"
 #include "ui/windows.h"
@@ -50,8 +51,12 @@ void show_banner() {
   beep(196, 200);
   pause_ms(10);
   beep(261, 700);
-  // Only a key ends it; the pointer stays hidden all the while.
+  // Only a key ends it; the pointer stays hidden all the while. A whole
+  // paste is one key, none of it left over for the editor.
+  while (!key_waiting()) pc::idle();
+  bool pasted = paste_state() != 0;
   read_key();
+  if (pasted) drop_rest_of_paste();
   restore_text(1, 1, 80, 25, saved);
   uncover_document(saved);
   set_window(1, 1, 80, 25);

@@ -86,7 +86,10 @@ void mode_loop(char* name) {
     }
     if (quit_requested) return;
     if (key_waiting()) {
+      // Nothing is typed here, and a paste gives no commands.
+      bool pasted = paste_state() != 0;
       uint16_t key = read_key();
+      if (pasted) continue;
       if (key & 0xFF) {
         dispatch_character(key & 0xFF, mode, name);
       } else {

@@ -41,7 +41,19 @@ int shift_state();
 // An extended key gives 0, then its scan code.
 int read_char();
 // Holds one character for the next read_char; a second is refused (-1).
+// It comes back with the paste mark of the character read_char returned last.
 int unread_char(int ch);
+
+// Whether a key came from a paste: 0 when typed, otherwise pc::kPasted, with
+// pc::kPasteStart also set on the first key of each paste. Never part of
+// shift_state. Of the key read_key returns next (0 when none waits):
+int paste_state();
+// Of the character read_char returned last:
+int char_paste_state();
+// A window took a pasted key as its one key: the rest of that paste is
+// dropped, what waits now and what of it is still to come, up to the next
+// typed key or the next paste.
+void drop_rest_of_paste();
 
 void pause_ms(unsigned ms);
 void tone_on(unsigned hz);

@@ -41,6 +41,8 @@ void box_drag() {
     if (key_waiting()) {
       took_key = true;
       int ch = read_char();
+      // Pasted text is dropped like any other key: it gives no commands.
+      if (char_paste_state()) ch = -1;
       if (ch == 3) {
         cycle_background();
         mouse_hide();

@@ -39,6 +39,9 @@ void pick(const Picker& picker) {
     if (mouse_pressed_since(Either)) break;
     if (key_waiting()) {
       read_char();
+      // A whole paste is one key: it closes the window, and none of it is
+      // left over.
+      if (char_paste_state()) drop_rest_of_paste();
       picked = false;
       break;
     }

@@ -44,6 +44,33 @@ void erase_backwards(int16_t& col, int16_t row) {
   mouse_show();
 }
 
+// Where a paste's next line goes: the column where the paste began, on the
+// row below the one its last character was typed on, so that pasted text
+// art keeps its shape (a line that fills a row to its end is followed by the
+// next row, not by an empty one).
+struct PasteLines {
+  int16_t col = 1;
+  int16_t row = 1;
+};
+
+// A pasted key is text, never a command: every character is typed as its
+// glyph. A line break in a paste is Enter's key word; a pasted 13 glyph
+// comes without a scan code, as every character mapped back to CP437 does.
+void type_pasted(uint16_t key, int paste, PasteLines& lines, int16_t& col, int16_t& row) {
+  int ch = key & 0xFF;
+  if (paste & pc::kPasteStart) lines = {col, row};
+  if (ch == 13 && (key >> 8) != 0) {
+    // From the bottom row on to the top row, as typing goes.
+    col = lines.col;
+    row = lines.row < 25 ? static_cast<int16_t>(lines.row + 1) : int16_t{1};
+    lines.row = row;
+    return;
+  }
+  if (ch == 0) return;
+  lines.row = row;
+  type_character(col, row, ch);
+}
+
 // Runs a window with the text cursor off.
 template <typename Window>
 void with_cursor_off(Window window) {
@@ -119,6 +146,7 @@ void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
 
 int16_t text_mode(char* name) {
   int16_t col = 1, row = 1;
+  PasteLines lines;
   for (;;) {
     bring_onto_screen(col, row);
     set_cursor_shape(Normal);
@@ -137,7 +165,12 @@ int16_t text_mode(char* name) {
     }
 
     int shift = shift_state();
+    int paste = paste_state();
     uint16_t key = read_key();
+    if (paste) {
+      type_pasted(key, paste, lines, col, row);
+      continue;
+    }
     int ch = key & 0xFF;
     if (ch == 0) {
       run_extended(key >> 8, col, row, name);

@@ -8,6 +8,7 @@ namespace {
 struct KeyStroke {
   uint16_t word;
   uint8_t shift;
+  uint8_t paste;
 };
 
 KeyStroke ring[kKeyBufferSize];
@@ -21,9 +22,11 @@ void reset_keyboard() {
   count = 0;
 }
 
-bool store_key(uint16_t word, uint8_t shift) {
+bool store_key(uint16_t word, uint8_t shift, uint8_t paste) {
   if (count == kKeyBufferSize) return false;
-  ring[(head + count) % kKeyBufferSize] = {word, shift};
+  // A start mark means nothing without the paste it starts.
+  uint8_t marks = (paste & kPasted) ? static_cast<uint8_t>(paste & (kPasted | kPasteStart)) : 0;
+  ring[(head + count) % kKeyBufferSize] = {word, shift, marks};
   ++count;
   return true;
 }
@@ -41,6 +44,11 @@ uint16_t peek_key() {
 uint8_t peek_shift() {
   service_signals();
   return count > 0 ? ring[head].shift : 0;
+}
+
+uint8_t peek_paste() {
+  service_signals();
+  return count > 0 ? ring[head].paste : 0;
 }
 
 uint16_t take_key() {

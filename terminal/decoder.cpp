@@ -1,5 +1,6 @@
 #include "terminal/decoder.h"
 
+#include "pc/keyboard.h"
 #include "vga/cp437.h"
 
 namespace term {
@@ -26,8 +27,9 @@ bool Decoder::holding() const { return state_ != State::Ground; }
 void Decoder::flush() {
   if (state_ == State::Ground) return;
   // A lone ESC is the Esc key; any other partial sequence or character is
-  // dropped.
-  if (state_ == State::Escape) emit_key(keys::key_stroke(Key::Esc, 0));
+  // dropped. Inside a paste the ESC is pasted text or the start of a cut end
+  // marker, and is dropped too: a paste never gives a command.
+  if (state_ == State::Escape && !in_paste_) emit_key(keys::key_stroke(Key::Esc, 0));
   // A paste comes as one burst. An escape still open after the burst has been
   // quiet that long means its end marker was cut; staying in the paste would
   // swallow Esc, the arrows and the mouse for good.
@@ -281,6 +283,7 @@ void Decoder::finish_csi(uint8_t final_byte) {
     int code = param(0, -1);
     if (param_count_ == 1 && code == 200) {
       in_paste_ = true;
+      paste_fresh_ = true;
       last_was_cr_ = false;
       return;
     }
@@ -372,6 +375,10 @@ void Decoder::emit_key(Stroke stroke) {
   event.kind = InputEvent::Kind::Key;
   event.key = stroke.word;
   event.shift = stroke.shift;
+  if (in_paste_) {
+    event.paste = paste_fresh_ ? pc::kPasted | pc::kPasteStart : pc::kPasted;
+    paste_fresh_ = false;
+  }
   events_.push_back(event);
 }
 

@@ -59,6 +59,7 @@ class Decoder {
   State state_ = State::Ground;
   bool in_paste_ = false;
   bool last_was_cr_ = false;
+  bool paste_fresh_ = false;  // no key of this paste given yet
   // The sequence being read: only its parsed parts are kept, never its bytes.
   uint8_t prefix_ = 0;        // '<', '=', '>' or '?' right after CSI
   uint8_t intermediate_ = 0;  // 0x20-0x2F before the final byte

@@ -31,7 +31,7 @@ int driver_button(MouseButton button) {
 HandOver hand_over(const InputEvent& event) {
   using Kind = InputEvent::Kind;
   if (event.kind == Kind::Key) {
-    return pc::store_key(event.key, event.shift) ? HandOver::Taken : HandOver::KeyboardFull;
+    return pc::store_key(event.key, event.shift, event.paste) ? HandOver::Taken : HandOver::KeyboardFull;
   }
   if (event.button == MouseButton::Middle || event.button == MouseButton::Wheel) {
     return HandOver::Ignored;

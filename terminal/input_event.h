@@ -11,6 +11,7 @@ struct InputEvent {
   Kind kind = Kind::Key;
   uint16_t key = 0;     // BIOS key word (Key)
   uint8_t shift = 0;    // BIOS shift flags (Key)
+  uint8_t paste = 0;    // paste marks (Key): pc::kPasted, pc::kPasteStart
   MouseButton button = MouseButton::None;  // mouse events
   int col = 0;          // 1-based terminal cell as reported (mouse events)
   int row = 0;

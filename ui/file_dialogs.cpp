@@ -100,7 +100,9 @@ void load_dialog(char* name) {
   ScreenImage saved;
   char typed[kNameLength + 1] = "";
   int first = open_dialog({"Load a file", "File to load:", 7}, name, saved);
-  if (first == 13) {
+  // Pasted text starts a new name, even a pasted Enter or Esc.
+  bool typed_first = char_paste_state() == 0;
+  if (first == 13 && typed_first) {
     // A loaded image replaces the screen, dialog and all.
     if (load_image(name)) {
       uncover_document(saved);
@@ -108,7 +110,7 @@ void load_dialog(char* name) {
       mouse_hide();
       put_back(saved);
     }
-  } else if (first == 27) {
+  } else if (first == 27 && typed_first) {
     put_back(saved);
   } else if (type_name(first, typed) < 0) {
     put_back(saved);
@@ -126,12 +128,13 @@ void save_dialog(char* name) {
   ScreenImage saved;
   char typed[kNameLength + 1] = "";
   int first = open_dialog({"Save a file", "File to save:", 0}, name, saved);
+  bool typed_first = char_paste_state() == 0;
   // The dialog leaves the screen before the file is written, so the file
   // holds the document.
-  if (first == 13) {
+  if (first == 13 && typed_first) {
     put_back(saved);
     save_reporting(name, shown_name(name));
-  } else if (first == 27) {
+  } else if (first == 27 && typed_first) {
     put_back(saved);
   } else {
     int16_t result = type_name(first, typed);

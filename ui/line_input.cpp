@@ -12,6 +12,9 @@ int16_t read_line(char* buffer, int16_t max) {
   int16_t index = 0;
   for (;;) {
     int ch = read_char();
+    // Pasted text is typed; its control characters (a line break, Esc,
+    // Backspace among them) are dropped.
+    if (ch < 32 && char_paste_state()) continue;
     if (ch == 8) {
       if (cursor_col() > start) {
         go_to(cursor_col() - 1, cursor_row());

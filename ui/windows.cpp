@@ -33,11 +33,17 @@ void wait_key_or_press(bool whole_key) {
   for (;;) {
     if (mouse_pressed_since(Either)) return;
     if (key_waiting()) {
+      bool pasted;
       if (whole_key) {
+        pasted = paste_state() != 0;
         read_key();
       } else {
         read_char();
+        pasted = char_paste_state() != 0;
       }
+      // A whole paste is one key: it closes the window once, and none of it
+      // is left over for what comes next.
+      if (pasted) drop_rest_of_paste();
       return;
     }
     pc::idle();
@@ -82,9 +88,18 @@ int confirm_quit() {
   write_text("         y or n");
   mouse_show();
   set_cursor_shape(Normal);
-  // Only a lower-case answer counts; the mouse is not asked.
+  // Only a typed lower-case answer counts, taken as a whole key word: an
+  // extended key (Alt-2 is scan code 0x79, 'y'), the second half of one
+  // left waiting by an earlier read_char, and pasted text never answer. The
+  // mouse is not asked.
   for (;;) {
-    int ch = read_char();
+    while (!key_waiting()) pc::idle();
+    bool pasted = paste_state() != 0;
+    int ch = read_key() & 0xFF;
+    if (pasted) {
+      drop_rest_of_paste();
+      continue;
+    }
     if (ch == 'y') {
       mouse_show();
       uncover_document(saved);

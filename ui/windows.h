@@ -10,7 +10,8 @@ extern bool plain_title;
 // inside of the frame is the text window.
 void open_window(int left, int top, int right, int bottom, int attr, const char* title);
 // Waits for a press of either button or a key, and takes the key: one
-// character, or the whole key word when whole_key is set.
+// character, or the whole key word when whole_key is set. A paste counts
+// as one key, the rest of it dropped.
 void wait_key_or_press(bool whole_key);
 // Pointer hidden, the screen saved by the window put back, pointer shown.
 void close_window(const uint8_t* saved);

@@ -7,6 +7,8 @@
 #include "app/program.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "vga/cp437.h"
+#include "vga/cp437_text.h"
 
 namespace script {
 namespace {
@@ -46,7 +48,7 @@ class ScriptedHost final : public pc::Host {
   void apply(const Input& in) {
     switch (in.kind) {
       case Input::Kind::Key:
-        pc::store_key(in.word, in.shift);
+        pc::store_key(in.word, in.shift, in.paste);
         break;
       case Input::Kind::Move:
         pc::move_pointer_to_cell(in.col, in.row);
@@ -134,6 +136,50 @@ Script& Script::text(const std::string& s) {
   for (char c : s) key(key_for(c));
   return *this;
 }
+Script& Script::pasted(const std::vector<uint16_t>& words, Arrival arrival) {
+  bool was = joined_;
+  if (arrival == Arrival::AtOnce && !was) together();
+  for (size_t i = 0; i < words.size(); ++i) {
+    Input in{Input::Kind::Key};
+    in.word = words[i];
+    in.paste = i == 0 ? pc::kPasted | pc::kPasteStart : pc::kPasted;
+    add(in);
+  }
+  if (arrival == Arrival::AtOnce && !was) apart();
+  return *this;
+}
+
+Script& Script::paste(const std::string& utf8, Arrival arrival) {
+  std::vector<uint16_t> words;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    uint32_t code = 0;
+    if (!vga::next_utf8(utf8, i, code)) throw std::invalid_argument("paste: not UTF-8");
+    if (code == '\r' || code == '\n') {
+      words.push_back(kEnter);
+      if (code == '\r' && i < utf8.size() && utf8[i] == '\n') ++i;
+    } else if (code == '\t') {
+      words.push_back(kTab);
+    } else if (code >= 0x20 && code < 0x7F) {
+      words.push_back(key_for(static_cast<char>(code)));
+    } else if (code >= 0x80) {
+      int ch = vga::unicode_to_cp437(code);
+      if (ch > 0) words.push_back(static_cast<uint16_t>(ch));
+    }
+  }
+  return pasted(words, arrival);
+}
+
+Script& Script::paste_cp437(const std::string& bytes, Arrival arrival) {
+  std::vector<uint16_t> words;
+  for (char c : bytes) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (b == 0) throw std::invalid_argument("paste: byte 0 is no key");
+    words.push_back(b >= 0x20 && b < 0x7F ? key_for(c) : b);
+  }
+  return pasted(words, arrival);
+}
+
 Script& Script::move(int col, int row) {
   Input in{Input::Kind::Move};
   in.col = col;

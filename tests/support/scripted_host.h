@@ -32,10 +32,15 @@ struct Input {
   enum class Kind { Key, Move, Press, Release, Break, HangUp } kind;
   uint16_t word = 0;
   uint8_t shift = 0;
+  uint8_t paste = 0;        // pc::kPasted, pc::kPasteStart
   int col = 0, row = 0;
   int button = 0;
   int status = 0;
 };
+
+// How a paste's keys arrive: all in one group (inside together(), in the
+// open group), or one group for each key, as a paste read in pieces.
+enum class Arrival { AtOnce, KeyByKey };
 
 // Groups of input; each idle() or blocking read takes the next group.
 class Script {
@@ -43,6 +48,15 @@ class Script {
   Script& key(uint16_t word, uint8_t shift = 0);       // a group of one key
   Script& ctrl_key(char letter);                        // Ctrl held
   Script& text(const std::string& s);                   // one group per character
+  // A paste as the terminal hands it over: every character a pasted key
+  // word, the first also marked as the paste's start. UTF-8 text, in which
+  // CR, LF and CR LF are line breaks (Enter's key word) and Tab is Tab;
+  // other characters map back to their CP437 byte (scan code 0), those
+  // without one and other control characters are dropped.
+  Script& paste(const std::string& utf8, Arrival arrival = Arrival::AtOnce);
+  // The same from CP437 bytes, each the glyph it is (13 is a note, not a
+  // line break); printable ASCII comes with its scan code. No byte 0.
+  Script& paste_cp437(const std::string& bytes, Arrival arrival = Arrival::AtOnce);
   Script& move(int col, int row);
   Script& press(int button);
   Script& release(int button);
@@ -56,6 +70,7 @@ class Script {
 
  private:
   void add(Input in);
+  Script& pasted(const std::vector<uint16_t>& words, Arrival arrival);
   bool joined_ = false;
   bool open_group_ = false;
 };

@@ -27,7 +27,11 @@ std::string describe(const InputEvent& e) {
   char text[64];
   switch (e.kind) {
     case Kind::Key:
-      std::snprintf(text, sizeof text, "key %04X/%X", e.key, e.shift);
+      std::snprintf(text, sizeof text, "key %04X/%X%s", e.key, e.shift,
+                    e.paste == 0                                ? ""
+                    : e.paste == pc::kPasted                    ? " pasted"
+                    : e.paste == (pc::kPasted | pc::kPasteStart) ? " paste start"
+                                                                : " bad paste mark");
       break;
     case Kind::MousePress:
     case Kind::MouseRelease:
@@ -54,6 +58,13 @@ InputEvent key(uint16_t word, uint8_t shift = 0) {
   e.kind = Kind::Key;
   e.key = word;
   e.shift = shift;
+  return e;
+}
+
+// A key from a paste; the first of each paste marked as its start.
+InputEvent pasted(uint16_t word, bool start = false) {
+  InputEvent e = key(word);
+  e.paste = start ? pc::kPasted | pc::kPasteStart : pc::kPasted;
   return e;
 }
 
@@ -258,11 +269,12 @@ const std::vector<Case>& cases() {
         press(MouseButton::Wheel, 1, 1)}},
       {"1015 malformed", "\x1b[5;10;5M\x1b[32;0;5Mx", {key(0x2D78)}},
       // Bracketed paste: typed, never obeyed.
-      {"paste", "\x1b[200~aA!\x01\x03\x1b[201~", {key(0x1E61), key(0x1E41), key(0x0221)}},
+      {"paste", "\x1b[200~aA!\x01\x03\x1b[201~", {pasted(0x1E61, true), pasted(0x1E41), pasted(0x0221)}},
       {"paste line ends", "\x1b[200~a\r\nb\nc\r\r\x1b[201~",
-       {key(0x1E61), key(0x1C0D), key(0x3062), key(0x1C0D), key(0x2E63), key(0x1C0D), key(0x1C0D)}},
+       {pasted(0x1E61, true), pasted(0x1C0D), pasted(0x3062), pasted(0x1C0D), pasted(0x2E63), pasted(0x1C0D),
+        pasted(0x1C0D)}},
       {"paste controls", "\x1b[200~\t\x7f\x08\x1bx\xe2\x94\xbc\x1b[31m\x1b[A\x1b[[A\x1b[<0;1;1M\x1b[201~z",
-       {key(0x0F09), key(0x2D78), key(0x00C5), key(0x2C7A)}},
+       {pasted(0x0F09, true), pasted(0x2D78), pasted(0x00C5), key(0x2C7A)}},
       {"paste ends", "\x1b[200~\x1b[201~\x01", {key(0x1E01, C)}},
       {"paste start inside paste", "\x1b[200~\x1b[200~\x01\x1b[201~\x01", {key(0x1E01, C)}},
       {"paste end alone", "\x1b[201~\x01", {key(0x1E01, C)}},
@@ -374,14 +386,14 @@ TEST(Decoder, TimerInsidePaste) {
   push(d, "\x1b[200~\xc3");
   d.flush();
   push(d, "a\x01\x1b[201~\x01");
-  EXPECT_EQ(describe(drain(d)), describe({key(0x1E61), key(0x1E01, C)}));
+  EXPECT_EQ(describe(drain(d)), describe({pasted(0x1E61, true), key(0x1E01, C)}));
   // An end marker cut by the timer must not leave the paste running forever.
   Decoder cut;
   push(cut, "\x1b[200~b\x1b[20");
   cut.flush();
   push(cut, "\x1b\x01");
   cut.flush();
-  EXPECT_EQ(describe(drain(cut)), describe({key(0x3062), key(0x011B), key(0x1E01, C)}));
+  EXPECT_EQ(describe(drain(cut)), describe({pasted(0x3062, true), key(0x011B), key(0x1E01, C)}));
 }
 
 TEST(Decoder, LongPasteComesThroughWhole) {
@@ -414,6 +426,7 @@ TEST(Decoder, LongPasteComesThroughWhole) {
       ASSERT_EQ(events[i].key & 0xFF, static_cast<uint8_t>(expected_chars[i])) << i;
       ASSERT_NE(events[i].key >> 8, 0) << i;
       ASSERT_EQ(events[i].shift, 0) << i;
+      ASSERT_EQ(events[i].paste, i == 0 ? pc::kPasted | pc::kPasteStart : pc::kPasted) << i;
     }
     EXPECT_FALSE(d.holding());
   }

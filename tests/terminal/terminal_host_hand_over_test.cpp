@@ -86,6 +86,27 @@ TEST_F(TerminalHostHandOver, KeysKeepTheirShiftFlagsInOrder) {
   EXPECT_FALSE(pc::key_available());
 }
 
+TEST_F(TerminalHostHandOver, PastedKeysKeepTheirMarksApartFromTheShiftFlags) {
+  InputEvent start;
+  start.key = 0x001B;
+  start.paste = pc::kPasted | pc::kPasteStart;
+  InputEvent next;
+  next.key = 0x1E61;
+  next.paste = pc::kPasted;
+  InputEvent typed;
+  typed.key = 0x011B;
+  for (const InputEvent& e : {start, next, typed}) EXPECT_EQ(term::hand_over(e), HandOver::Taken);
+  const struct {
+    uint16_t word;
+    uint8_t paste;
+  } expected[] = {{0x001B, pc::kPasted | pc::kPasteStart}, {0x1E61, pc::kPasted}, {0x011B, 0}};
+  for (const auto& k : expected) {
+    EXPECT_EQ(pc::peek_paste(), k.paste) << k.word;
+    EXPECT_EQ(pc::peek_shift(), 0) << k.word;
+    EXPECT_EQ(pc::take_key(), k.word);
+  }
+}
+
 TEST_F(TerminalHostHandOver, AKeyThatFindsTheBufferFullIsReported) {
   InputEvent k;
   k.key = 0x1E61;

@@ -637,6 +637,8 @@ TEST(TerminalHostPty, SuspendGivesBackAndResumeRedrawsWhole) {
   size_t canvas = expect_output(c, "A", again);
   ASSERT_NE(canvas, std::string::npos);
   EXPECT_NE(c.screen.substr(again, canvas - again).find("\x1b[2J"), std::string::npos);
+  // The whole frame, not only its first cell, is out before the stop below.
+  ASSERT_NE(expect_output(c, "\x1b[?2026l", canvas), std::string::npos);
   EXPECT_TRUE(is_raw(modes(c)));
 
   // Stopped and continued from outside, without a suspend: the modes and
