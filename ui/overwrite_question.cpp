@@ -40,14 +40,7 @@ int confirm_overwrite(const char* name) {
   write_text("changed on disk. Overwrite? (y/n)");
   mouse_show();
   set_cursor_shape(Normal);
-  // As in the quit question, only a typed lower-case answer counts.
-  int answer = -1;
-  while (answer < 0) {
-    uint16_t key = read_key();
-    int ch = key & 0xFF;
-    if (ch == 'y') answer = 1;
-    if (ch == 'n') answer = 0;
-  }
+  int answer = typed_yes_or_no() == 'y' ? 1 : 0;
   set_cursor_shape(None);
   close_window(saved);
   return answer;

@@ -73,6 +73,23 @@ void show_error(const char* message) {
   close_window(saved);
 }
 
+int typed_yes_or_no() {
+  // Only a typed lower-case answer counts, taken as a whole key word: an
+  // extended key (Alt-2 is scan code 0x79, 'y'), the second half of one
+  // left waiting by an earlier read_char, and pasted text never answer. The
+  // mouse is not asked.
+  for (;;) {
+    while (!key_waiting()) pc::idle();
+    bool pasted = paste_state() != 0;
+    int ch = read_key() & 0xFF;
+    if (pasted) {
+      drop_rest_of_paste();
+    } else if (ch == 'y' || ch == 'n') {
+      return ch;
+    }
+  }
+}
+
 int confirm_quit() {
   ScreenImage saved;
   set_cursor_shape(None);
@@ -88,24 +105,10 @@ int confirm_quit() {
   write_text("         y or n");
   mouse_show();
   set_cursor_shape(Normal);
-  // Only a typed lower-case answer counts, taken as a whole key word: an
-  // extended key (Alt-2 is scan code 0x79, 'y'), the second half of one
-  // left waiting by an earlier read_char, and pasted text never answer. The
-  // mouse is not asked.
-  for (;;) {
-    while (!key_waiting()) pc::idle();
-    bool pasted = paste_state() != 0;
-    int ch = read_key() & 0xFF;
-    if (pasted) {
-      drop_rest_of_paste();
-      continue;
-    }
-    if (ch == 'y') {
-      mouse_show();
-      uncover_document(saved);
-      return 1;
-    }
-    if (ch == 'n') break;
+  if (typed_yes_or_no() == 'y') {
+    mouse_show();
+    uncover_document(saved);
+    return 1;
   }
   close_window(saved);
   return 0;

@@ -17,5 +17,7 @@ void wait_key_or_press(bool whole_key);
 void close_window(const uint8_t* saved);
 // Shows the message until a key or a press; the screen comes back.
 void show_error(const char* message);
+// Waits for a typed lower-case 'y' or 'n' and returns it.
+int typed_yes_or_no();
 // 1 on "y", 0 on "n"; on "y" the question stays on the screen.
 int confirm_quit();
