@@ -11,6 +11,7 @@
 #include "screen/document_baseline.h"
 #include "screen/escaped_text.h"
 #include "screen/endoom_file.h"
+#include "screen/file_record.h"
 
 char file_name[kFileNameSize];
 SavedDosScreen saved_dos_screen;
@@ -50,9 +51,15 @@ void start_up(char* name) {
   save_text(1, 1, 80, 25, blank);
   set_document_baseline(blank);
   if (name[0] && !load_image(name)) {
-    restore_dos_screen();
-    print_load_failure(name);
-    pc::end_program(1);
+    if (load_found_no_screen()) {
+      // A WAD of maps or sounds opens on the blank screen, and a save gives
+      // it an ENDOOM lump.
+      remember_file(name);
+    } else {
+      restore_dos_screen();
+      print_load_failure(name);
+      pc::end_program(1);
+    }
   }
   show_banner();
   mouse_show();

@@ -10,18 +10,6 @@
 
 namespace {
 
-bool read_fully(int fd, uint8_t* buffer, size_t count, size_t& got) {
-  got = 0;
-  while (got < count) {
-    ssize_t n = read(fd, buffer + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool write_fully(int fd, const uint8_t* buffer, size_t count) {
   size_t done = 0;
   while (done < count) {
@@ -40,6 +28,16 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The system's rule for protected links: in a sticky folder that anyone
+// may write to, only a link of the user's own or of the folder's owner is
+// followed, so that nobody else can aim a save at another file.
+bool may_follow(const std::string& link, const struct stat& link_st) {
+  struct stat dir;
+  if (stat(directory_of(link).c_str(), &dir) != 0) return false;
+  if (!(dir.st_mode & S_ISVTX) || !(dir.st_mode & S_IWOTH)) return true;
+  return link_st.st_uid == geteuid() || link_st.st_uid == dir.st_uid;
+}
+
 // Follows symbolic links so that saving through one writes the file it
 // points to; a link to a file not yet there names the file to create.
 bool resolve_links(const char* path, std::string& target) {
@@ -47,6 +45,7 @@ bool resolve_links(const char* path, std::string& target) {
   for (int depth = 0; depth < 40; ++depth) {
     struct stat st;
     if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (!may_follow(target, st)) return false;
     char link[PATH_MAX];
     ssize_t n = readlink(target.c_str(), link, sizeof link - 1);
     if (n < 0) return false;
@@ -64,32 +63,51 @@ bool writable(const std::string& path, const struct stat& st) {
 
 }  // namespace
 
-bool read_file_start(const char* path, uint8_t* buffer, size_t max, size_t& got) {
-  got = 0;
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = read_fully(fd, buffer, max, got);
-  close(fd);
-  return ok;
+int open_regular_file(const char* path, long long& size) {
+  // Looked at before it is opened, so that no device is opened at all; then
+  // opened without waiting (a FIFO would wait for a writer for ever) and
+  // looked at again, in case another file took the name meanwhile.
+  struct stat st;
+  if (stat(path, &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  size = static_cast<long long>(st.st_size);
+  return fd;
 }
 
-long long regular_file_size(const char* path) {
-  struct stat st;
-  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<long long>(st.st_size);
+bool read_up_to(int fd, uint8_t* buffer, size_t count, size_t& got) {
+  got = 0;
+  while (got < count) {
+    ssize_t n = read(fd, buffer + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 bool read_whole_file(const char* path, std::vector<uint8_t>& out, size_t limit) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  long long size = 0;
+  int fd = open_regular_file(path, size);
   if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > limit) {
+  if (static_cast<unsigned long long>(size) > limit) {
     close(fd);
     return false;
   }
-  out.resize(static_cast<size_t>(st.st_size));
+  out.resize(static_cast<size_t>(size));
   size_t got = 0;
-  bool ok = read_fully(fd, out.data(), out.size(), got);
+  bool ok = read_up_to(fd, out.data(), out.size(), got);
   close(fd);
   // A file that changed size while being read is not taken.
   return ok && got == out.size();

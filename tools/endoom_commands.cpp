@@ -21,7 +21,7 @@ struct CommandInfo {
   const char* name;
   const char* synopsis;
   size_t least, most;  // operands
-  bool output, output_required, sauce;
+  bool output, output_required, force, sauce;
   void (*run)(const Command&);
 };
 
@@ -90,7 +90,15 @@ void insert(const Command& c) {
     index = wad::find_screen_lump(wad.dir);
     name = "ENDOOM";
   }
-  if (index >= 0) name = printable_name(wad.dir.lumps[static_cast<size_t>(index)].name);
+  if (index >= 0) {
+    const wad::Lump& lump = wad.dir.lumps[static_cast<size_t>(index)];
+    name = printable_name(lump.name);
+    // A palette or a map marker would be lost under the screen.
+    if (!wad::may_take_screen(lump) && !c.force) {
+      fail(kBadInput, quoted(wad.path) + ": lump " + name + " is " + std::to_string(lump.size) +
+                          " bytes and not a text screen; --force replaces it anyway");
+    }
+  }
   std::vector<uint8_t> out = wad::with_lump(wad.bytes, wad.dir, index, name.c_str(), screen.data(), screen.size());
   if (out.empty()) fail(kBadInput, quoted(wad.path) + ": the WAD would grow past the 2 GiB a WAD can hold");
   replace_file(wad.path, out);
@@ -127,13 +135,13 @@ void export_art(const Command& c) {
 }
 
 constexpr CommandInfo kCommands[] = {
-    {"list", "endoom list FILE.wad", 1, 1, false, false, false, list},
-    {"extract", "endoom extract FILE.wad [LUMP] [-o OUT] [--force]", 1, 2, true, false, false, extract},
-    {"insert", "endoom insert FILE.wad SCREEN [LUMP]", 2, 3, false, false, false, insert},
-    {"pack", "endoom pack SCREEN -o NEW.wad [LUMP] [--force]", 1, 2, true, true, false, pack},
-    {"show", "endoom show FILE", 1, 1, false, false, false, show},
+    {"list", "endoom list FILE.wad", 1, 1, false, false, false, false, list},
+    {"extract", "endoom extract FILE.wad [LUMP] [-o OUT] [--force]", 1, 2, true, false, true, false, extract},
+    {"insert", "endoom insert FILE.wad SCREEN [LUMP] [--force]", 2, 3, false, false, true, false, insert},
+    {"pack", "endoom pack SCREEN -o NEW.wad [LUMP] [--force]", 1, 2, true, true, true, false, pack},
+    {"show", "endoom show FILE", 1, 1, false, false, false, false, show},
     {"export", "endoom export FILE -o OUT.ans [--force] [--title T] [--author A] [--group G]", 1, 1, true, true, true,
-     export_art},
+     true, export_art},
 };
 
 const CommandInfo* find_command(const std::string& name) {
@@ -151,8 +159,10 @@ void run_command(const Command& c) {
   std::string usage = std::string(" (usage: ") + info->synopsis + ")";
   if (c.operands.size() < info->least) fail(kBadInput, c.name + ": missing arguments" + usage);
   if (c.operands.size() > info->most) fail(kBadInput, c.name + ": too many arguments" + usage);
-  if ((c.has_output || c.force) && !info->output)
-    fail(kBadInput, c.name + " writes no output file, so takes no -o or --force" + usage);
+  if (c.has_output && !info->output) {
+    fail(kBadInput, c.name + " writes no output file, so takes no -o" + (info->force ? "" : " or --force") + usage);
+  }
+  if (c.force && !info->force) fail(kBadInput, c.name + " writes no output file, so takes no -o or --force" + usage);
   if (!c.has_output && info->output_required) fail(kBadInput, c.name + ": missing -o FILE" + usage);
   if (c.has_output && c.output.empty()) fail(kBadInput, c.name + ": -o needs a file name");
   if (c.has_sauce_text && !info->sauce) fail(kBadInput, c.name + " takes no --title, --author or --group" + usage);

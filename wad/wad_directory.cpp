@@ -41,15 +41,22 @@ constexpr const char* kScreenLumps[] = {"ENDOOM", "ENDBOOM", "ENDTEXT", "ENDSTRF
 
 }  // namespace
 
-bool read_directory(const uint8_t* data, size_t size, Directory& dir) {
-  if (size < kHeaderSize) return false;
-  if (std::memcmp(data, "IWAD", 4) != 0 && std::memcmp(data, "PWAD", 4) != 0) return false;
-  int32_t count = read_le32(data + 4);
-  int32_t offset = read_le32(data + 8);
+bool has_wad_mark(const uint8_t* data, size_t size) {
+  return size >= 4 && (std::memcmp(data, "IWAD", 4) == 0 || std::memcmp(data, "PWAD", 4) == 0);
+}
+
+bool header_fits(const uint8_t* header, uint64_t file_size) {
+  int32_t count = read_le32(header + 4);
+  int32_t offset = read_le32(header + 8);
   if (count < 0 || offset < 0) return false;
   // 64-bit sums: no count or offset can overflow past the check.
-  uint64_t end = static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * kEntrySize;
-  if (end > size) return false;
+  return static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * kEntrySize <= file_size;
+}
+
+bool read_directory(const uint8_t* data, size_t size, Directory& dir) {
+  if (size < kHeaderSize || !has_wad_mark(data, size) || !header_fits(data, size)) return false;
+  int32_t count = read_le32(data + 4);
+  int32_t offset = read_le32(data + 8);
   std::memcpy(dir.kind, data, 4);
   dir.kind[4] = '\0';
   dir.offset = static_cast<uint32_t>(offset);
@@ -92,6 +99,8 @@ bool is_screen_lump_name(const char* name) {
   }
   return false;
 }
+
+bool may_take_screen(const Lump& lump) { return is_screen_lump_name(lump.name) || lump.size == kScreenBytes; }
 
 bool valid_lump_name(const char* name) {
   size_t length = std::strlen(name);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "tests/e2e/pty_terminal.h"
@@ -35,6 +36,42 @@ std::vector<std::string> listing(const fs::path& wad) {
   std::istringstream in(r.out);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// Why the other reader can't run here; empty when it can.
+std::string reader_missing() {
+  StartOptions probe;
+  probe.program = kPython;
+  probe.args = {"-c", "import omg.wadio"};
+  if (access(kPython.c_str(), X_OK) != 0 || run_piped(probe).status != ExitStatus::exited(0)) {
+    return "omgifol is missing (apt-get install python3-omg)";
+  }
+  return "";
+}
+
+void put_le32(std::string& b, size_t at, size_t value) {
+  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// Header, lump data, directory at the end.
+std::string build_wad(const std::vector<std::pair<std::string, std::string>>& lumps) {
+  std::string out = "PWAD" + std::string(8, '\0');
+  std::vector<size_t> at;
+  for (const auto& lump : lumps) {
+    at.push_back(out.size());
+    out += lump.second;
+  }
+  size_t dir = out.size();
+  for (size_t i = 0; i < lumps.size(); ++i) {
+    std::string entry(16, '\0');
+    put_le32(entry, 0, at[i]);
+    put_le32(entry, 4, lumps[i].second.size());
+    std::memcpy(&entry[8], lumps[i].first.data(), lumps[i].first.size());
+    out += entry;
+  }
+  put_le32(out, 4, lumps.size());
+  put_le32(out, 8, dir);
+  return out;
 }
 
 ino_t inode_of(const fs::path& p) {
@@ -109,6 +146,86 @@ TEST(WadAtTheTerminal, FreedoomsScreenIsShownEditedAndSavedBackIntoTheWad) {
   EXPECT_EQ(after[endoom].rfind("ENDOOM 4000 ", 0), 0u) << after[endoom];
   ASSERT_EQ(reader({"extract", copy.string(), "ENDOOM", (dir / "saved.lmp").string()}).status, ExitStatus::exited(0));
   EXPECT_EQ(image_difference(read_file(dir / "saved.lmp"), doc.bytes()), "");
+}
+
+// A WAD of maps only, or of no lumps at all: the editor starts on the blank
+// screen with the WAD as its file, and F2 gives it an ENDOOM lump beside
+// every lump it had.
+class BlankWadAtTheTerminal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BlankWadAtTheTerminal, OpensBlankAndGetsEndoomOnSave) {
+  std::string missing = reader_missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::string name = GetParam();
+  TempDir dir;
+  fs::path wad = dir / name;
+  std::vector<std::pair<std::string, std::string>> lumps;
+  if (name == "maps.wad") {
+    lumps = {{"MAP01", ""}, {"THINGS", std::string(30, '\x01')}, {"LINEDEFS", std::string(14, '\x02')},
+             {"MAP02", ""}, {"THINGS", std::string(10, '\x03')}};
+  }
+  write_file(wad, build_wad(lumps));
+  std::vector<std::string> before = listing(wad);
+  ASSERT_EQ(before.size(), lumps.size() + 1);
+
+  PtyTerminal t;
+  t.start(editor({name}, dir.path()));
+  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text() << printable(t.output_text());
+  Picture blank;  // blanks in attribute 7
+  ASSERT_EQ(close_banner(t, blank), "") << t.screen_text();
+
+  ino_t old_inode = inode_of(wad);
+  t.send(key::F2);
+  ASSERT_TRUE(t.wait_for_text("Save a file")) << t.screen_text();
+  ASSERT_TRUE(t.find_text(name)) << "the WAD is the current file\n" << t.screen_text();
+  t.send(key::Enter);
+  ASSERT_TRUE(t.wait_until([&] { return inode_of(wad) != old_inode; })) << t.screen_text();
+  t.send(key::Esc);
+  ASSERT_TRUE(t.wait_for_text("Do you want to quit?")) << t.screen_text();
+  t.send("y");
+  EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+
+  std::vector<std::string> after = listing(wad);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << "lump " << i;
+  EXPECT_EQ(after.back().rfind("ENDOOM 4000 ", 0), 0u) << after.back();
+  ASSERT_EQ(reader({"extract", wad.string(), "ENDOOM", (dir / "saved.lmp").string()}).status, ExitStatus::exited(0));
+  EXPECT_EQ(image_difference(read_file(dir / "saved.lmp"), blank.bytes()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wads, BlankWadAtTheTerminal, ::testing::Values("maps.wad", "empty.wad"),
+                         [](const auto& p) { return std::string(p.param).substr(0, std::strlen(p.param) - 4); });
+
+// What can't be opened as it should is refused before anything is drawn:
+// a FIFO (which would block the open until a writer came, with no key to
+// get out), and a damaged copy of a real WAD, which stays as it was.
+TEST(WadAtTheTerminal, AFifoOrADamagedWadOnTheCommandLineIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+  std::vector<std::string> names = {"pipe"};
+  std::string cut;
+  if (access(kFreedoom2.c_str(), R_OK) == 0) {
+    cut = read_file(kFreedoom2).substr(0, 5000);
+    write_file(dir / "cut.wad", cut);
+    names.push_back("cut.wad");
+  } else {
+    std::printf("%s is missing: only the FIFO checked\n", kFreedoom2.c_str());
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    PtyTerminal t;
+    t.start(editor({name}, dir.path()));
+    ASSERT_EQ(t.wait_exit(), ExitStatus::exited(1)) << "still running: " << t.screen_text();
+    const std::string message = "\n\nPlease check file " + name + ", I can't load it!\n";
+    std::string out = t.output_text();
+    ASSERT_GE(out.size(), message.size()) << printable(out);
+    EXPECT_EQ(out.substr(out.size() - message.size()), message) << printable(out);
+    EXPECT_EQ(t.raw_output().find(kBannerLine), std::string::npos);
+    EXPECT_EQ(given_back_problem(t), "");
+  }
+  if (!cut.empty()) {
+    EXPECT_TRUE(read_file(dir / "cut.wad") == cut) << "byte for byte as it was";
+  }
 }
 
 }  // namespace

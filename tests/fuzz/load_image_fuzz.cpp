@@ -91,12 +91,12 @@ uint32_t le32(const uint8_t* p) {
 }
 
 bool has_wad_mark(const uint8_t* data, size_t size) {
-  return size >= kHeaderLook && (std::memcmp(data, "IWAD", 4) == 0 || std::memcmp(data, "PWAD", 4) == 0);
+  return size >= 4 && (std::memcmp(data, "IWAD", 4) == 0 || std::memcmp(data, "PWAD", 4) == 0);
 }
 
 // The header's directory lies inside the file.
 bool header_fits(const uint8_t* data, size_t size) {
-  if (!has_wad_mark(data, size) || size == kImage) return false;
+  if (!has_wad_mark(data, size) || size == kImage || size < kHeaderLook) return false;
   uint32_t count = le32(data + 4), offset = le32(data + 8);
   if (count > 0x7FFFFFFF || offset > 0x7FFFFFFF) return false;
   return static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * 16 <= size;
@@ -105,17 +105,22 @@ bool header_fits(const uint8_t* data, size_t size) {
 struct Expected {
   bool wad = false;
   bool loads = true;
+  bool no_screen = false;  // a sound WAD without a text-screen lump
   std::vector<uint8_t> screen;
 };
 
-// A WAD: the mark, never exactly 4000 bytes, the directory and every lump
-// inside the file. Its screen is the first lump named ENDOOM, else ENDBOOM,
-// ENDTEXT, ENDSTRF (names up to their first zero, any case), and only a
-// 4000-byte one loads. Anything else is a bare image.
+// A WAD: the mark and never exactly 4000 bytes. Its directory and every
+// lump must lie inside the file, or nothing loads. Its screen is the first
+// lump named ENDOOM, else ENDBOOM, ENDTEXT, ENDSTRF (names up to their first
+// zero, any case), of any size: its first 4000 bytes, the rest zero.
+// Anything else is a bare image.
 Expected expect(const uint8_t* data, size_t size) {
   Expected e;
   e.screen.assign(kImage, 0);
   std::copy_n(data, std::min(size, kImage), e.screen.begin());
+  if (!has_wad_mark(data, size) || size == kImage) return e;
+  e.wad = true;
+  e.loads = false;
   if (!header_fits(data, size)) return e;
   uint32_t count = le32(data + 4), offset = le32(data + 8);
   for (uint32_t i = 0; i < count; ++i) {
@@ -123,21 +128,19 @@ Expected expect(const uint8_t* data, size_t size) {
     uint32_t at = le32(entry), length = le32(entry + 4);
     if (at > 0x7FFFFFFF || length > 0x7FFFFFFF || static_cast<uint64_t>(at) + length > size) return e;
   }
-  e.wad = true;
-  e.loads = false;
   for (const char* wanted : {"ENDOOM", "ENDBOOM", "ENDTEXT", "ENDSTRF"}) {
     for (uint32_t i = 0; i < count; ++i) {
       const uint8_t* entry = data + offset + static_cast<size_t>(i) * 16;
       char name[9] = {};
       for (int k = 0; k < 8 && entry[8 + k]; ++k) name[k] = static_cast<char>(std::toupper(entry[8 + k]));
       if (std::strcmp(name, wanted) != 0) continue;
-      if (le32(entry + 4) == kImage) {
-        e.loads = true;
-        e.screen.assign(data + le32(entry), data + le32(entry) + kImage);
-      }
+      e.loads = true;
+      e.screen.assign(kImage, 0);
+      std::copy_n(data + le32(entry), std::min<size_t>(le32(entry + 4), kImage), e.screen.begin());
       return e;
     }
   }
+  e.no_screen = true;
   return e;
 }
 
@@ -202,9 +205,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Expected want = expect(data, size);
   if (result != 0 && result != 1) fail("result neither 0 nor 1", size);
-  if (result != (want.loads ? 1 : 0)) fail(want.loads ? "a loadable file refused" : "a WAD without a screen loaded", size);
+  if (result != (want.loads ? 1 : 0)) {
+    fail(want.loads ? "a loadable file refused" : "a damaged WAD or one without a screen loaded", size);
+  }
   if (document() != (result ? want.screen : before)) fail(result ? "wrong screen" : "screen changed on failure", size);
   if (pointer_visible != 1) fail("pointer left hidden", size);
+  if (load_found_no_screen() != (want.no_screen ? 1 : 0)) fail("a WAD without a screen not told apart", size);
 
   long long image = static_cast<long long>(std::min(size, kImage));
   if (result == 1 && !want.wad && read_bytes < image) fail("screen filled without reading the file", size);

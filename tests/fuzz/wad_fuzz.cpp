@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wad::Directory dir;
   if (!wad::read_directory(data, size, dir)) return 0;
   check(size >= wad::kHeaderSize, "header");
+  check(wad::has_wad_mark(data, size) && wad::header_fits(data, size), "the quick look agrees");
   check(dir.lumps.size() == le32(data + 4) && dir.offset == le32(data + 8), "header fields");
   check_inside(dir, size);
 

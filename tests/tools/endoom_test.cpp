@@ -1,7 +1,9 @@
 // The endoom command run as a user runs it: the built binary, its files,
 // its output, its exit status.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,6 +81,7 @@ TEST_F(EndoomTool, HelpPrintsTheUsageAndSucceeds) {
     for (const char* line :
          {"endoom list FILE.wad", "endoom extract FILE.wad [LUMP] [-o OUT]", "endoom insert FILE.wad SCREEN [LUMP]",
           "endoom pack SCREEN -o NEW.wad [LUMP]", "endoom show FILE", "endoom export FILE -o OUT.ans", "--force",
+          "endoom insert FILE.wad SCREEN [LUMP] [--force]", "--force replaces any other lump",
           "Exit status: 0 done; 1 a file could not be read or written; 2 bad input"}) {
       EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
@@ -603,6 +606,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"InsertIntoNonWad", {"insert", "notes.txt", "pic.bin"}, "not a WAD"},
         BadCase{"InsertIntoAScreenFile", {"insert", "pic.bin", "pic.bin"}, "a 4000-byte file is a screen"},
         BadCase{"InsertNoLumpName", {"insert", "mod.wad", "pic.bin", "END/OOM"}, "is not a lump name"},
+        BadCase{"InsertTakesNoOutput", {"insert", "mod.wad", "pic.bin", "-o", "x.wad"}, "takes no -o ("},
+        BadCase{"InsertOverAPalette", {"insert", "mod.wad", "pic.bin", "PLAYPAL"}, "lump PLAYPAL is 3 bytes"},
+        BadCase{"InsertOverAMapMarker", {"insert", "mod.wad", "pic.bin", "map01"}, "lump MAP01 is 0 bytes"},
         BadCase{"PackWithoutOutput", {"pack", "pic.bin"}, "pack: missing -o"},
         BadCase{"PackOverAFile", {"pack", "pic.bin", "-o", "taken.bin"}, "already exists"},
         BadCase{"PackShortScreen", {"pack", "short.bin", "-o", "new.wad"}, "exactly 4000 bytes"},
@@ -730,6 +736,85 @@ TEST_F(EndoomTool, NamesReachTheFileSystemUntouched) {
   auto files = dir.snapshot();
   EXPECT_EQ(files.size(), 3u);
   EXPECT_EQ(files.count("PWNED"), 0u);
+}
+
+// ---- names that are no regular file -----------------------------------------
+
+// A FIFO would block the open until some writer came; a socket, a device
+// or a directory holds no screen either. Every command refuses them at
+// once.
+TEST_F(EndoomTool, NamesThatAreNoRegularFileAreRefusedAtOnce) {
+  write_bytes(dir / "mod.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
+  write_bytes(dir / "pic.bin", screen(2));
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe.wad").c_str(), 0644), 0);
+  fs::create_directory(dir.path() / "folder.wad");
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sock_path = dir / "sock";
+  ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  auto before = dir.snapshot();
+  RunOptions quick = here;
+  quick.timeout_ms = 5000;
+  for (const std::string name : {"pipe", "pipe.wad", "sock", "folder.wad", "/dev/null"}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list", name},
+                                                 {"extract", name, "-o", "out.bin"},
+                                                 {"insert", name, "pic.bin"},
+                                                 {"insert", "mod.wad", name},
+                                                 {"pack", name, "-o", "out.wad"},
+                                                 {"show", name},
+                                                 {"show", name + ":ENDOOM"},
+                                                 {"export", name, "-o", "out.ans"}}) {
+      SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2 % args.size()]);
+      Result r = endoom(args, quick);
+      ASSERT_NE(r.status, 128 + 9) << "still waiting after 5 seconds";
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+      EXPECT_EQ(dir.snapshot(), before);
+    }
+  }
+  close(sock);
+}
+
+// ---- links in shared folders -------------------------------------------------
+
+// Someone else's link in a sticky folder that anyone may write to is not
+// followed by anything that writes, as the system would not follow it.
+TEST_F(EndoomTool, SomeoneElsesLinkInASharedFolderIsNotWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  const Bytes wad = build_wad("PWAD", {{"ENDOOM", screen(1)}});
+  write_bytes(dir / "real.wad", wad);
+  write_bytes(dir / "real.bin", bytes_of("keep"));
+  write_bytes(dir / "pic.bin", screen(2));
+  fs::create_directory(dir.path() / "shared");
+  ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
+  for (const auto& [link, target] : std::vector<std::pair<std::string, std::string>>{
+           {"shared/theirs.wad", dir / "real.wad"}, {"shared/theirs.bin", dir / "real.bin"}}) {
+    ASSERT_EQ(symlink(target.c_str(), (dir / link).c_str()), 0);
+    ASSERT_EQ(lchown((dir / link).c_str(), 65534, 65534), 0);
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"insert", "shared/theirs.wad", "pic.bin"},
+        {"pack", "pic.bin", "-o", "shared/theirs.bin", "--force"},
+        {"extract", "real.wad", "-o", "shared/theirs.bin", "--force"}}) {
+    SCOPED_TRACE(args[0]);
+    Result r = run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
+    EXPECT_EQ(read_bytes(dir / "real.wad"), wad);
+    EXPECT_EQ(read_bytes(dir / "real.bin"), bytes_of("keep"));
+    EXPECT_TRUE(fs::is_symlink(dir / "shared/theirs.wad"));
+    EXPECT_TRUE(fs::is_symlink(dir / "shared/theirs.bin"));
+  }
+  // The user's own link there is written through.
+  ASSERT_EQ(symlink((dir / "real.wad").c_str(), (dir / "shared/mine.wad").c_str()), 0);
+  expect_done(run({"insert", "shared/mine.wad", "pic.bin"}));
+  Bytes after = read_bytes(dir / "real.wad");
+  EXPECT_EQ(lump_bytes(after, directory_of(after).lumps.at(0)), screen(2));
 }
 
 }  // namespace

@@ -19,8 +19,6 @@ namespace {
 
 const std::string kFreedoom1 = "/usr/share/games/doom/freedoom1.wad";
 const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
-// Debian's own interpreter, where python3-omg installs.
-const std::string kPython = "/usr/bin/python3";
 const std::string kDeutex = "/usr/games/deutex";
 
 // Why the real files or the reader are missing; empty when all is there.
@@ -28,27 +26,7 @@ std::string missing_prerequisite() {
   for (const std::string& wad : {kFreedoom1, kFreedoom2}) {
     if (access(wad.c_str(), R_OK) != 0) return wad + " is missing (apt-get install freedoom)";
   }
-  if (access(kPython.c_str(), X_OK) != 0 || run_program({kPython, "-c", "import omg.wadio"}).status != 0) {
-    return "omgifol is missing (apt-get install python3-omg)";
-  }
-  return "";
-}
-
-// The other reader's view: the kind, then "NAME SIZE SHA256" per lump in
-// directory order.
-std::vector<std::string> reader_listing(const std::string& path) {
-  Result r = run_program({kPython, WAD_READER, "list", path});
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-Bytes reader_extract(const std::string& path, const std::string& lump, const std::string& out) {
-  Result r = run_program({kPython, WAD_READER, "extract", path, lump, out});
-  EXPECT_EQ(r.status, 0) << r.err;
-  return read_bytes(out);
+  return other_reader_missing();
 }
 
 // The line of the first lump of that name.

@@ -7,10 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -82,7 +86,7 @@ Result run_program(const std::vector<std::string>& argv, const RunOptions& optio
   int fds[2] = {out[0], err[0]};
   std::string* into[2] = {&run.out, &run.err};
   // A program that hangs fails its test instead of stopping the suite.
-  int waited_ms = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeout_ms);
   while (fds[0] >= 0 || fds[1] >= 0) {
     pollfd p[2];
     nfds_t n = 0;
@@ -93,13 +97,14 @@ Result run_program(const std::vector<std::string>& argv, const RunOptions& optio
         which[n++] = i;
       }
     }
-    int r = poll(p, n, 1000);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) broken("poll");
-    if (r == 0 && (waited_ms += 1000) > 120000) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
       kill(pid, SIGKILL);
       break;
     }
+    int r = poll(p, n, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) broken("poll");
     for (nfds_t i = 0; i < n; ++i) {
       if (!p[i].revents) continue;
       int k = which[i];
@@ -123,6 +128,33 @@ Result endoom(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> argv = {ENDOOM_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv, options);
+}
+
+namespace {
+// Debian's own interpreter, where python3-omg installs.
+const std::string kPython = "/usr/bin/python3";
+}  // namespace
+
+std::string other_reader_missing() {
+  if (access(kPython.c_str(), X_OK) != 0 || run_program({kPython, "-c", "import omg.wadio"}).status != 0) {
+    return "omgifol is missing (apt-get install python3-omg)";
+  }
+  return "";
+}
+
+std::vector<std::string> reader_listing(const std::string& path) {
+  Result r = run_program({kPython, WAD_READER, "list", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+Bytes reader_extract(const std::string& path, const std::string& lump, const std::string& out) {
+  Result r = run_program({kPython, WAD_READER, "extract", path, lump, out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return read_bytes(out);
 }
 
 TempDir::TempDir() {

@@ -25,11 +25,20 @@ struct RunOptions {
   Env env;                  // set (value) or remove (nullopt), over this process's environment
   fs::path cwd;             // empty: the test's own
   std::string stdout_path;  // standard output to this file instead of a pipe
+  int timeout_ms = 120000;  // then the program is killed (status 128 + 9)
 };
 
 Result run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
 // The built endoom with these arguments.
 Result endoom(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// omgifol, a WAD reader that is not ours, through tests/tools/wad_reader.py.
+// Why it can't be run here; empty when it can.
+std::string other_reader_missing();
+// The kind, then "NAME SIZE SHA256" per lump in directory order.
+std::vector<std::string> reader_listing(const std::string& path);
+// The first lump of that name, written to out and read back.
+Bytes reader_extract(const std::string& path, const std::string& lump, const std::string& out);
 
 class TempDir {
  public:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,11 +18,13 @@
 
 #include "mouse/mouse.h"
 #include "screen/endoom_file.h"
+#include "tests/unit/child_call.h"
 #include "tests/unit/layer_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using child_call::within;
 using layer::LayerTest;
 
 std::vector<uint8_t> read_file(const std::string& path) {
@@ -266,5 +271,108 @@ TEST_F(EndoomFileTest, LongestFileNameSaves) {
   ASSERT_EQ(save_image(file(name).c_str()), 1) << "and saves again over itself";
   EXPECT_EQ(names(), std::set<std::string>{name});
 }
+
+// Names that are not regular files: nothing is waited on, read or written.
+TEST_F(EndoomFileTest, OnlyRegularFilesAreLoadedOrSaved) {
+  ASSERT_EQ(mkfifo(file("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(file("pipe.wad").c_str(), 0644), 0);
+  fs::create_directory(file("folder"));
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string sock_path = file("sock");
+  ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(sock, 1), 0);
+  // A device of our own, so that a save gone wrong can't touch the real one.
+  bool own_device = mknod(file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  fs::create_symlink("pipe", file("to-pipe"));
+  std::vector<std::string> names = {file("pipe"), file("pipe.wad"), file("to-pipe"), file("folder"), sock_path,
+                                    file("pipe.wad:ENDOOM")};
+  if (own_device) names.push_back(file("null"));
+  const std::set<std::string> present = names_in(dir);
+
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    fill_pattern(8);
+    std::vector<uint8_t> screen = video_bytes();
+    EXPECT_EQ(within(3000, [&] { return load_image(name.c_str()) == 0 && video_bytes() == screen ? 1 : 0; }), 1)
+        << "refused at once, the screen as it was";
+    EXPECT_EQ(within(3000, [&] { return save_image(name.c_str()); }), 0);
+  }
+  // The system's null device, which would read as an empty file.
+  fill_pattern(9);
+  std::vector<uint8_t> screen = video_bytes();
+  EXPECT_EQ(load_image("/dev/null"), 0);
+  EXPECT_EQ(video_bytes(), screen);
+
+  close(sock);
+  EXPECT_EQ(names_in(dir), present) << "nothing created or replaced";
+  struct stat st {};
+  ASSERT_EQ(lstat(file("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(sock_path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  if (own_device) {
+    ASSERT_EQ(lstat(file("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+}
+
+// Links in a sticky folder that anyone may write to, as /tmp is: the
+// system follows only those of the user or of the folder's owner, and so
+// does a save.
+struct LinkRow {
+  const char* name;
+  mode_t folder_mode;
+  bool folder_someone_elses;
+  bool link_someone_elses;
+  bool followed;
+};
+
+class ProtectedLinks : public EndoomFileTest, public ::testing::WithParamInterface<LinkRow> {};
+
+constexpr uid_t kSomeoneElse = 65534;
+
+TEST_P(ProtectedLinks, AreFollowedOnlyAsTheSystemFollowsThem) {
+  const LinkRow& row = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  write_file(file("target.bin"), {1, 2, 3});
+  fs::create_directory(file("shared"));
+  ASSERT_EQ(chmod(file("shared").c_str(), row.folder_mode), 0);
+  if (row.folder_someone_elses) {
+    ASSERT_EQ(chown(file("shared").c_str(), kSomeoneElse, kSomeoneElse), 0);
+  }
+  fs::create_symlink(file("target.bin"), file("shared/link.bin"));
+  if (row.link_someone_elses) {
+    ASSERT_EQ(lchown(file("shared/link.bin").c_str(), kSomeoneElse, kSomeoneElse), 0);
+  }
+  // Reached through a link of the user's own elsewhere as well.
+  fs::create_symlink(file("shared/link.bin"), file("mine.bin"));
+
+  for (const std::string& name : {file("shared/link.bin"), file("mine.bin")}) {
+    SCOPED_TRACE(name);
+    write_file(file("target.bin"), {1, 2, 3});
+    mouse_hide();
+    fill_pattern(static_cast<int>(name.size()));
+    std::vector<uint8_t> screen = video_bytes();
+    EXPECT_EQ(save_image(name.c_str()), row.followed ? 1 : 0);
+    const std::vector<uint8_t> old = {1, 2, 3};
+    EXPECT_EQ(read_file(file("target.bin")), row.followed ? screen : old);
+    EXPECT_TRUE(fs::is_symlink(file("shared/link.bin")));
+    EXPECT_EQ(fs::read_symlink(file("shared/link.bin")), file("target.bin"));
+    EXPECT_EQ(names_in(file("shared")), std::set<std::string>{"link.bin"}) << "nothing left beside it";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProtectedLinks,
+                         ::testing::Values(LinkRow{"SomeoneElsesInASharedFolder", 01777, false, true, false},
+                                           LinkRow{"TheUsersOwn", 01777, false, false, true},
+                                           LinkRow{"TheFolderOwners", 01777, true, true, true},
+                                           LinkRow{"InAFolderThatIsNotSticky", 0777, false, true, true},
+                                           LinkRow{"InAStickyFolderOnlyItsGroupWrites", 01775, false, true, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

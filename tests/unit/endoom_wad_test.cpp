@@ -134,16 +134,178 @@ TEST_F(EndoomWadTest, FileColonLumpPicksAnotherLumpInAnyCase) {
 
 TEST_F(EndoomWadTest, AWadWithoutAUsableScreenLoadsNothing) {
   write_file(file("none.wad"), build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"MAP01", {}}}));
-  write_file(file("short.wad"), build_wad("PWAD", {{"ENDOOM", Bytes(3999, 0x41)}, {"MAP01", {}}}));
+  write_file(file("empty.wad"), build_wad("IWAD", {}));
   write_file(file("mod.wad"), build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}}));
   write_file(file("plain.bin"), screen(5));
-  for (const char* name :
-       {"none.wad", "short.wad", "mod.wad:NOPE", "mod.wad:PLAYPAL", "plain.bin:ENDOOM", "missing.wad:ENDOOM"}) {
-    SCOPED_TRACE(name);
+  Bytes damaged = build_wad("PWAD", {{"MAP01", {}}});
+  le32(damaged, 8, 999);
+  write_file(file("damaged.wad"), damaged);
+  fs::create_directory(file("folder.wad"));
+  // Only a sound WAD with no text-screen lump at all is told apart: the
+  // editor may open that one blank.
+  struct Row {
+    const char* name;
+    int no_screen;
+  } rows[] = {{"none.wad", 1},         {"empty.wad", 1},         {"none.wad:ENDOOM", 1},   {"none.wad:endtext", 1},
+              {"none.wad:MAP02", 0},   {"mod.wad:NOPE", 0},      {"mod.wad:ENDTEXT", 0},   {"mod.wad:PLAYPAL", 0},
+              {"none.wad:MAP01", 0},   {"plain.bin:ENDOOM", 0},  {"missing.wad:ENDOOM", 0}, {"missing.wad", 0},
+              {"damaged.wad", 0},      {"folder.wad", 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
     fill_pattern(6);
     Bytes before = video_bytes();
-    EXPECT_EQ(load_image(file(name).c_str()), 0);
+    EXPECT_EQ(load_image(file(row.name).c_str()), 0);
+    EXPECT_EQ(load_found_no_screen(), row.no_screen);
     EXPECT_EQ(video_bytes(), before);
+  }
+  ASSERT_EQ(load_image(file("mod.wad").c_str()), 1);
+  EXPECT_EQ(load_found_no_screen(), 0) << "a load that worked clears it";
+}
+
+// A text-screen lump of another size: some mods keep a SAUCE record after
+// the screen, some a screen cut short.
+TEST_F(EndoomWadTest, AScreenLumpOfAnotherSizeLoadsLikeAFileOfThatSize) {
+  Bytes with_record = screen(1);
+  for (int i = 0; i < 128; ++i) with_record.push_back(static_cast<uint8_t>("SAUCE00"[i % 7]));
+  ASSERT_EQ(with_record.size(), 4128u);
+  Bytes cut = screen(2);
+  cut.resize(100);
+  struct Row {
+    const char* name;
+    std::vector<TestLump> lumps;
+    size_t changed;  // the lump the save writes
+    Bytes shown;
+  } rows[] = {
+      {"record.wad", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", with_record}, {"MAP01", {}}}, 1, screen(1)},
+      {"cut.wad", {{"ENDTEXT", cut}, {"COLORMAP", Bytes(50, 9)}}, 0, [&] {
+         Bytes b(4000, 0);
+         std::copy(cut.begin(), cut.end(), b.begin());
+         return b;
+       }()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Bytes before = build_wad("PWAD", row.lumps);
+    write_file(file(row.name), before);
+    fill_pattern(3);
+    ASSERT_EQ(load_image(file(row.name).c_str()), 1);
+    EXPECT_EQ(document(), row.shown);
+    show(screen(7));
+    ASSERT_EQ(save_image(file(row.name).c_str()), 1);
+    Bytes after = read_file(file(row.name));
+    wad::Directory old_dir = directory_of(before), new_dir = directory_of(after);
+    ASSERT_EQ(new_dir.lumps.size(), old_dir.lumps.size());
+    for (size_t i = 0; i < new_dir.lumps.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_STREQ(new_dir.lumps[i].name, old_dir.lumps[i].name);
+      if (i == row.changed) {
+        EXPECT_EQ(lump_bytes(after, new_dir.lumps[i]), screen(7)) << "exactly the 4000 bytes of the screen";
+      } else {
+        EXPECT_EQ(lump_bytes(after, new_dir.lumps[i]), lump_bytes(before, old_dir.lumps[i]));
+      }
+    }
+  }
+}
+
+// Broken directories: such a file is neither a picture nor a WAD the
+// editor can use, and it must survive every attempt to save over it.
+struct DamageRow {
+  const char* name;
+  void (*damage)(Bytes& wad);  // PLAYPAL (3 bytes), ENDOOM, MAP01; directory at 4015
+};
+
+class DamagedWad : public EndoomWadTest, public ::testing::WithParamInterface<DamageRow> {};
+
+TEST_P(DamagedWad, IsRefusedAndKeptByteForByte) {
+  Bytes bad = build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"MAP01", {}}});
+  ASSERT_EQ(bad.size(), 4015u + 48u);
+  GetParam().damage(bad);
+  ASSERT_NE(bad.size(), 4000u);
+  write_file(file("bad.wad"), bad);
+  for (const char* name : {"bad.wad", "bad.wad:ENDOOM", "bad.wad:PLAYPAL"}) {
+    SCOPED_TRACE(name);
+    fill_pattern(4);
+    Bytes screen_before = video_bytes();
+    EXPECT_EQ(load_image(file(name).c_str()), 0);
+    EXPECT_EQ(load_found_no_screen(), 0);
+    EXPECT_EQ(video_bytes(), screen_before);
+    EXPECT_EQ(save_image(file(name).c_str()), 0);
+    EXPECT_EQ(read_file(file("bad.wad")), bad);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing beside it";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedWad,
+    ::testing::Values(DamageRow{"DirectoryPastTheEnd", [](Bytes& w) { le32(w, 8, 4015 + 40); }},
+                      DamageRow{"CountPastTheEnd", [](Bytes& w) { le32(w, 4, 0xFFFF); }},
+                      DamageRow{"NegativeCount", [](Bytes& w) { le32(w, 4, -1); }},
+                      DamageRow{"LumpOutsideTheFile", [](Bytes& w) { le32(w, 4015 + 16, 4100); }},
+                      DamageRow{"NegativeLumpSize", [](Bytes& w) { le32(w, 4015 + 4, -3); }},
+                      DamageRow{"CutInsideTheDirectory", [](Bytes& w) { w.resize(w.size() - 5); }},
+                      DamageRow{"CutBeforeTheDirectory", [](Bytes& w) { w.resize(3000); }},
+                      DamageRow{"CutInsideTheHeader", [](Bytes& w) { w.resize(10); }},
+                      DamageRow{"OnlyTheMark", [](Bytes& w) { w.resize(4); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Only a lump meant to hold a screen is written over: a text-screen name
+// of any size, a lump of 4000 bytes, or a new one.
+TEST_F(EndoomWadTest, ALumpThatHoldsSomethingElseIsNeverWrittenOver) {
+  const Bytes before = build_wad("PWAD", {{"PLAYPAL", Bytes(768, 5)},
+                                          {"MAP01", {}},
+                                          {"COLORMAP", Bytes(100, 6)},
+                                          {"TITLE", screen(2)},
+                                          {"ENDTEXT", Bytes(10, 7)}});
+  show(screen(8));
+  for (const char* lump : {"PLAYPAL", "map01", "COLORMAP"}) {
+    SCOPED_TRACE(lump);
+    write_file(file("g.wad"), before);
+    EXPECT_EQ(save_image(file(std::string("g.wad:") + lump).c_str()), 0);
+    EXPECT_EQ(read_file(file("g.wad")), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing beside it";
+  }
+  // What may take the screen does.
+  for (const auto& [lump, index] : std::vector<std::pair<std::string, size_t>>{
+           {"TITLE", 3}, {"endtext", 4}, {"NEWSCRN", 5}}) {
+    SCOPED_TRACE(lump);
+    write_file(file("g.wad"), before);
+    ASSERT_EQ(save_image(file("g.wad:" + lump).c_str()), 1);
+    Bytes after = read_file(file("g.wad"));
+    wad::Directory old_dir = directory_of(before), new_dir = directory_of(after);
+    ASSERT_EQ(new_dir.lumps.size(), old_dir.lumps.size() + (index == 5 ? 1 : 0));
+    EXPECT_EQ(lump_bytes(after, new_dir.lumps[index]), screen(8));
+    for (size_t i = 0; i < old_dir.lumps.size(); ++i) {
+      if (i != index) {
+        EXPECT_EQ(lump_bytes(after, new_dir.lumps[i]), lump_bytes(before, old_dir.lumps[i])) << i;
+      }
+    }
+  }
+}
+
+TEST_F(EndoomWadTest, ANewNameEndingInWadIsSavedAsAPwad) {
+  fs::create_directory(file("sub"));
+  show(screen(5));
+  const Bytes pwad = wad::single_lump_pwad("ENDOOM", screen(5).data(), 4000);
+  for (const char* name : {"x.wad", "LOUD.WAD", "sub/mixed.Wad"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(save_image(file(name).c_str()), 1);
+    Bytes written = read_file(file(name));
+    EXPECT_EQ(written, pwad);
+    wad::Directory d = directory_of(written);
+    ASSERT_EQ(d.lumps.size(), 1u);
+    EXPECT_STREQ(d.kind, "PWAD");
+    EXPECT_STREQ(d.lumps[0].name, "ENDOOM");
+    fill_pattern(1);
+    ASSERT_EQ(load_image(file(name).c_str()), 1);
+    EXPECT_EQ(document(), screen(5)) << "and it loads back";
+    show(screen(5));
+  }
+  // An existing picture keeps being one; other names are bare screens.
+  write_file(file("old.wad"), screen(1));
+  for (const char* name : {"old.wad", "x.wadfile", "wad"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(save_image(file(name).c_str()), 1);
+    EXPECT_EQ(read_file(file(name)), screen(5));
   }
 }
 
@@ -205,12 +367,11 @@ TEST_F(EndoomWadTest, FilesThatOnlyLookLikeWadsStayPlainScreens) {
   std::memcpy(exact.data(), "PWAD\0\0\0\0\x0C\0\0\0", 12);
   wad::Directory d;
   ASSERT_TRUE(wad::read_directory(exact.data(), exact.size(), d)) << "a WAD but for its size";
-  // Longer, starting with PWAD, but its directory runs past the end.
-  Bytes broken = screen(5);
-  broken.resize(5000, 0x33);
-  std::memcpy(broken.data(), "PWAD\xFF\xFF\x00\x00\x0C\0\0\0", 12);
+  // Or the mark on a picture with no directory at all.
+  Bytes marked = screen(5);
+  std::memcpy(marked.data(), "IWAD\xFF\xFF\xFF\xFF", 8);
   for (const auto& [name, bytes] :
-       std::vector<std::pair<std::string, Bytes>>{{"exact.wad", exact}, {"broken.wad", broken}}) {
+       std::vector<std::pair<std::string, Bytes>>{{"exact.wad", exact}, {"marked.wad", marked}}) {
     SCOPED_TRACE(name);
     write_file(file(name), bytes);
     fill_pattern(2);

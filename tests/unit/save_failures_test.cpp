@@ -189,4 +189,37 @@ TEST_F(SaveFailures, ReadOnlyFile) {
   saves_over_the_picture("kept");
 }
 
+// Someone else's link in a sticky folder that anyone may write to (as
+// /tmp is) could aim the save at any file: it is not followed, the error
+// window tells, and the file it names stays as it was. The user's own link
+// there is followed as ever.
+TEST_F(SaveFailures, SomeoneElsesLinkInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  write_file("target.bin", pattern(1));
+  write_file("doc.bin", pattern(2));
+  fs::create_directory("shared");
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  const std::string target = (base / "target.bin").string();
+  fs::create_symlink(target, "shared/theirs.bin");
+  ASSERT_EQ(lchown("shared/theirs.bin", 65534, 65534), 0);
+  fs::create_symlink(target, "shared/mine.bin");
+  const Script typing = Script().click(5, 6).text("hi");
+
+  Result r = run({"doc.bin"}, then(typing, Script().key(kF2).text("shared/theirs.bin").key(kEnter)));
+  EXPECT_TRUE(r.script_exhausted) << "waiting in the error window";
+  const std::string m = "The file shared/theirs.bin could not be saved!";
+  EXPECT_EQ(text_at(19, 13, m.size()), m);
+  EXPECT_EQ(read_file("target.bin"), pattern(1));
+  EXPECT_EQ(std::string(file_name), "doc.bin");
+  EXPECT_EQ(names_in("shared"), (std::set<std::string>{"mine.bin", "theirs.bin"}));
+  EXPECT_EQ(fs::read_symlink("shared/theirs.bin"), target);
+
+  Screen want = after({"doc.bin"}, typing);
+  r = run({"doc.bin"}, then(typing, Script().key(kF2).text("shared/mine.bin").key(kEnter).key(kEsc).text("y")));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file("target.bin"), want);
+  EXPECT_TRUE(fs::is_symlink("shared/mine.bin"));
+  EXPECT_EQ(std::string(file_name), "shared/mine.bin");
+}
+
 }  // namespace
