@@ -1,6 +1,6 @@
 #include "app/banner.h"
 
-#include "app/credits.h"
+#include "ui/credits.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"

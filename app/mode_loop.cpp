@@ -1,8 +1,7 @@
 #include "app/mode_loop.h"
 
-#include <cstring>
-
 #include "console/console.h"
+#include "console/keys.h"
 #include "modes/box_mode.h"
 #include "modes/colour_pickers.h"
 #include "modes/drawing_mode.h"
@@ -10,12 +9,7 @@
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/colours.h"
-#include "ui/file_dialogs.h"
-#include "ui/help_window.h"
 #include "ui/windows.h"
-
-int16_t quit_requested = 0;
-ScreenImage clipboard_image;
 
 namespace {
 
@@ -23,48 +17,23 @@ namespace {
 // typed in box or drawing mode.
 void dispatch_character(int ch, int16_t& mode, char* name) {
   switch (ch) {
-    case 2:
+    case kCharCtrlB:
       mode = Box;
       break;
-    case 3:
+    case kCharCtrlC:
       pick_background();
       break;
-    case 4:
+    case kCharCtrlD:
       mode = Drawing;
       break;
-    case 11:
+    case kCharCtrlK:
       toggle_blink();
       break;
-    case 20:
+    case kCharCtrlT:
       mode = text_mode(name);
       break;
-    case 27:
+    case kCharEsc:
       if (confirm_quit()) quit_requested = 1;
-      break;
-    default:
-      break;
-  }
-}
-
-void dispatch_extended(int scan, char* name) {
-  switch (scan) {
-    case 0x3B:  // F1
-    case 0x23:  // Alt-H
-      show_help();
-      break;
-    case 0x3C:  // F2
-    case 0x1F:  // Alt-S
-      save_dialog(name);
-      break;
-    case 0x3D:  // F3
-    case 0x26:  // Alt-L
-      load_dialog(name);
-      break;
-    case 0x2E:  // Alt-C
-      copy_screen();
-      break;
-    case 0x2F:  // Alt-V
-      paste_screen();
       break;
     default:
       break;
@@ -93,27 +62,10 @@ void mode_loop(char* name) {
       if (key & 0xFF) {
         dispatch_character(key & 0xFF, mode, name);
       } else {
-        dispatch_extended(key >> 8, name);
+        run_extended_command(key >> 8, Loop::ModeLoop, name);
       }
       continue;
     }
     pc::idle();
   }
-}
-
-void copy_screen() {
-  mouse_hide();
-  save_text(1, 1, 80, 25, clipboard_image);
-  mouse_show();
-}
-
-void paste_screen() {
-  mouse_hide();
-  restore_text(1, 1, 80, 25, clipboard_image);
-  mouse_show();
-}
-
-void reset_mode_loop() {
-  quit_requested = 0;
-  std::memset(clipboard_image, 0, sizeof clipboard_image);
 }

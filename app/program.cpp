@@ -39,6 +39,6 @@ void reset_editor_state() {
   reset_document_baseline();
   forget_file();
   reset_start_up();
-  reset_mode_loop();
+  reset_commands();
   plain_title = false;
 }

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "app/credits.h"
+#include "ui/credits.h"
 #include "app/start_up.h"
 #include "pc/machine.h"
 

@@ -1,15 +1,14 @@
 #include "modes/text_mode.h"
 
-#include "app/mode_loop.h"
 #include "console/console.h"
+#include "console/keys.h"
+#include "modes/commands.h"
 #include "modes/colour_pickers.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "screen/cells.h"
 #include "screen/colours.h"
-#include "ui/file_dialogs.h"
-#include "ui/help_window.h"
 #include "ui/windows.h"
 
 namespace {
@@ -59,7 +58,7 @@ struct PasteLines {
 void type_pasted(uint16_t key, int paste, PasteLines& lines, int16_t& col, int16_t& row) {
   int ch = key & 0xFF;
   if (paste & pc::kPasteStart) lines = {col, row};
-  if (ch == 13 && (key >> 8) != 0) {
+  if (ch == kCharEnter && (key >> 8) != 0) {
     // From the bottom row on to the top row, as typing goes.
     col = lines.col;
     row = lines.row < 25 ? static_cast<int16_t>(lines.row + 1) : int16_t{1};
@@ -71,42 +70,18 @@ void type_pasted(uint16_t key, int paste, PasteLines& lines, int16_t& col, int16
   type_character(col, row, ch);
 }
 
-// Runs a window with the text cursor off.
-template <typename Window>
-void with_cursor_off(Window window) {
-  set_cursor_shape(None);
-  window();
-  set_cursor_shape(Normal);
-}
-
+// The shared commands first, then the keys that move the current cell.
 void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
+  if (run_extended_command(scan, Loop::TextEditing, name)) return;
   switch (scan) {
-    case 0x23:  // Alt-H
-    case 0x3B:  // F1
-      with_cursor_off(show_help);
-      break;
-    case 0x1F:  // Alt-S
-    case 0x3C:  // F2
-      with_cursor_off([&] { save_dialog(name); });
-      break;
-    case 0x26:  // Alt-L
-    case 0x3D:  // F3
-      with_cursor_off([&] { load_dialog(name); });
-      break;
-    case 0x2E:  // Alt-C
-      with_cursor_off(copy_screen);
-      break;
-    case 0x2F:  // Alt-V
-      paste_screen();
-      break;
-    case 0x47:  // Home
+    case kScanHome:
       --col;
       --row;
       break;
-    case 0x48:  // Up
+    case kScanUp:
       --row;
       break;
-    case 0x49:  // PgUp
+    case kScanPgUp:
       if (col == 80 && row == 1) {
         col = 1;
         row = 25;
@@ -115,13 +90,13 @@ void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
         --row;
       }
       break;
-    case 0x4B:  // Left
+    case kScanLeft:
       --col;
       break;
-    case 0x4D:  // Right
+    case kScanRight:
       ++col;
       break;
-    case 0x4F:  // End
+    case kScanEnd:
       if (col == 1 && row == 25) {
         col = 80;
         row = 1;
@@ -130,10 +105,10 @@ void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
         ++row;
       }
       break;
-    case 0x50:  // Down
+    case kScanDown:
       ++row;
       break;
-    case 0x51:  // PgDn
+    case kScanPgDn:
       ++col;
       ++row;
       break;
@@ -177,24 +152,26 @@ int16_t text_mode(char* name) {
       continue;
     }
     // Characters are commands only with Ctrl held, except 8 and 27.
-    if ((shift & pc::kCtrl) || ch == 8 || ch == 27) {
+    if ((shift & pc::kCtrl) || ch == kCharBackspace || ch == kCharEsc) {
       switch (ch) {
-        case 2:
+        case kCharCtrlB:
           set_cursor_shape(None);
           return Box;
-        case 3:
-          with_cursor_off(pick_foreground);
+        case kCharCtrlC:
+          set_cursor_shape(None);
+          pick_foreground();
+          set_cursor_shape(Normal);
           continue;
-        case 4:
+        case kCharCtrlD:
           set_cursor_shape(None);
           return Drawing;
-        case 8:
+        case kCharBackspace:
           erase_backwards(col, row);
           continue;
-        case 11:
+        case kCharCtrlK:
           toggle_blink();
           continue;
-        case 27:
+        case kCharEsc:
           if (confirm_quit()) {
             quit_requested = 1;
             return Box;

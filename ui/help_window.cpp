@@ -1,6 +1,6 @@
 #include "ui/help_window.h"
 
-#include "app/credits.h"
+#include "ui/credits.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "screen/cell.h"

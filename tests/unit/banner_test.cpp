@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/credits.h"
+#include "ui/credits.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"

@@ -4,6 +4,8 @@
 // columns 28 to 66.
 #pragma once
 
+#include "ui/version.h"
+
 #define VELLUMIX_CREDIT "by the VELLUMIX developers"
 #define VELLUMIX_CONTACT "Report bugs on the tracker"
 #define VELLUMIX_VERSION_TEXT "VELLUMIX v" VELLUMIX_VERSION_MAJOR "." VELLUMIX_VERSION_MINOR

@@ -1,0 +1,33 @@
+// Key words as read_key gives them: the scan code in the high byte, the
+// character in the low byte, which is 0 for an extended key. The names of
+// the keys the editor acts on.
+#pragma once
+
+// Scan codes of extended keys.
+constexpr int kScanAltS = 0x1F;
+constexpr int kScanAltH = 0x23;
+constexpr int kScanAltL = 0x26;
+constexpr int kScanAltC = 0x2E;
+constexpr int kScanAltV = 0x2F;
+constexpr int kScanF1 = 0x3B;
+constexpr int kScanF2 = 0x3C;
+constexpr int kScanF3 = 0x3D;
+constexpr int kScanHome = 0x47;
+constexpr int kScanUp = 0x48;
+constexpr int kScanPgUp = 0x49;
+constexpr int kScanLeft = 0x4B;
+constexpr int kScanRight = 0x4D;
+constexpr int kScanEnd = 0x4F;
+constexpr int kScanDown = 0x50;
+constexpr int kScanPgDn = 0x51;
+
+// Characters.
+constexpr int kCharCtrlB = 2;
+constexpr int kCharCtrlC = 3;
+constexpr int kCharCtrlD = 4;
+constexpr int kCharBackspace = 8;
+constexpr int kCharTab = 9;
+constexpr int kCharCtrlK = 11;
+constexpr int kCharEnter = 13;
+constexpr int kCharCtrlT = 20;
+constexpr int kCharEsc = 27;
