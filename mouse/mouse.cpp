@@ -11,7 +11,7 @@ constexpr int kUnits = 8;  // position units to a cell
 uint16_t units(int cell) { return static_cast<uint16_t>((cell - 1) * kUnits); }
 
 int count_pressed(uint16_t button) {
-  uint16_t ax = 5, bx = button, cx = 0, dx = 0;
+  uint16_t ax = pc::kPressData, bx = button, cx = 0, dx = 0;
   mouse_call(ax, bx, cx, dx);
   return bx != 0 ? 1 : 0;
 }
@@ -28,7 +28,7 @@ void mouse_call(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
 }
 
 int mouse_reset() {
-  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  uint16_t ax = pc::kMouseReset, bx = 0, cx = 0, dx = 0;
   mouse_call(ax, bx, cx, dx);
   if (ax == 0) return 0;
   mouse_place(1, 1);
@@ -37,26 +37,26 @@ int mouse_reset() {
 }
 
 void mouse_place(int col, int row) {
-  uint16_t ax = 4, bx = 0, cx = units(col), dx = units(row);
+  uint16_t ax = pc::kSetPosition, bx = 0, cx = units(col), dx = units(row);
   mouse_call(ax, bx, cx, dx);
 }
 
 void mouse_show() {
   if (pointer_visible != 0) return;
-  uint16_t ax = 1, bx = 0, cx = 0, dx = 0;
+  uint16_t ax = pc::kShowPointer, bx = 0, cx = 0, dx = 0;
   mouse_call(ax, bx, cx, dx);
   pointer_visible = 1;
 }
 
 void mouse_hide() {
   if (pointer_visible != 1) return;
-  uint16_t ax = 2, bx = 0, cx = 0, dx = 0;
+  uint16_t ax = pc::kHidePointer, bx = 0, cx = 0, dx = 0;
   mouse_call(ax, bx, cx, dx);
   pointer_visible = 0;
 }
 
 void mouse_cell(int& col, int& row) {
-  uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+  uint16_t ax = pc::kPositionAndButtons, bx = 0, cx = 0, dx = 0;
   mouse_call(ax, bx, cx, dx);
   col = static_cast<int16_t>(cx) / kUnits + 1;
   row = static_cast<int16_t>(dx) / kUnits + 1;
@@ -77,7 +77,7 @@ int mouse_pressed_since(int button) {
 }
 
 int mouse_held(int button) {
-  uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+  uint16_t ax = pc::kPositionAndButtons, bx = 0, cx = 0, dx = 0;
   mouse_call(ax, bx, cx, dx);
   switch (button) {
     case Left:
@@ -92,9 +92,9 @@ int mouse_held(int button) {
 }
 
 void mouse_confine(int left, int top, int right, int bottom) {
-  uint16_t ax = 7, bx = 0, cx = units(left), dx = units(right);
+  uint16_t ax = pc::kHorizontalRange, bx = 0, cx = units(left), dx = units(right);
   mouse_call(ax, bx, cx, dx);
-  ax = 8;
+  ax = pc::kVerticalRange;
   bx = 0;
   cx = units(top);
   dx = units(bottom);

@@ -83,7 +83,7 @@ void reset_state() {
 }
 
 void call(MouseRegisters& r) {
-  if (r.ax == 0) {
+  if (r.ax == kMouseReset) {
     driver.installed = host().pointing_device();
     if (!driver.installed) {
       r.ax = 0;
@@ -96,23 +96,23 @@ void call(MouseRegisters& r) {
   }
   if (!driver.installed) return;
   switch (r.ax) {
-    case 1:
+    case kShowPointer:
       if (driver.visibility < 0) ++driver.visibility;
       draw_pointer();
       break;
-    case 2:
+    case kHidePointer:
       erase_pointer();
       --driver.visibility;
       break;
-    case 3:
+    case kPositionAndButtons:
       r.bx = driver.held;
       r.cx = static_cast<uint16_t>(driver.x);
       r.dx = static_cast<uint16_t>(driver.y);
       break;
-    case 4:
+    case kSetPosition:
       move_to(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
       break;
-    case 5: {
+    case kPressData: {
       int b = r.bx;
       r.ax = driver.held;
       if (b == 0 || b == 1) {
@@ -125,11 +125,11 @@ void call(MouseRegisters& r) {
       }
       break;
     }
-    case 7:
+    case kHorizontalRange:
       set_range(driver.min_x, driver.max_x, static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), kMaxX);
       move_to(driver.x, driver.y);
       break;
-    case 8:
+    case kVerticalRange:
       set_range(driver.min_y, driver.max_y, static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), kMaxY);
       move_to(driver.x, driver.y);
       break;

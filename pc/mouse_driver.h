@@ -6,6 +6,18 @@
 
 namespace pc {
 
+// The functions the driver serves, by their number in AX.
+enum MouseFunction : uint16_t {
+  kMouseReset = 0,          // AX 0xFFFF when a driver answers, BX buttons
+  kShowPointer = 1,
+  kHidePointer = 2,
+  kPositionAndButtons = 3,  // BX held buttons, CX x, DX y
+  kSetPosition = 4,         // CX x, DX y
+  kPressData = 5,           // BX button in; out: AX held, BX presses since, CX, DX where
+  kHorizontalRange = 7,     // CX least, DX most
+  kVerticalRange = 8,
+};
+
 struct MouseRegisters {
   uint16_t ax, bx, cx, dx;
 };

@@ -98,10 +98,10 @@ TEST(Banner, ClickDoesNotEndItAndThePointerStaysHidden) {
   // The reset shows the pointer once; from start-up's hide on it stays hidden.
   size_t hidden = r.calls.size();
   for (size_t i = 0; i < r.calls.size() && hidden == r.calls.size(); ++i) {
-    if (r.calls[i].in.ax == 2) hidden = i;
+    if (r.calls[i].in.ax == pc::kHidePointer) hidden = i;
   }
   ASSERT_LT(hidden, r.calls.size());
-  for (size_t i = hidden; i < r.calls.size(); ++i) EXPECT_NE(r.calls[i].in.ax, 1) << "call " << i;
+  for (size_t i = hidden; i < r.calls.size(); ++i) EXPECT_NE(r.calls[i].in.ax, pc::kShowPointer) << "call " << i;
 
   r = run({}, Script().click(40, 12).key(key_for('a')), no_banner_key());
   ASSERT_TRUE(r.script_exhausted);

@@ -30,7 +30,7 @@ class CellsTest : public LayerTest {
   }
   int press_questions() const {
     int n = 0;
-    for (const layer::Call& c : calls) n += c.in.ax == 5;
+    for (const layer::Call& c : calls) n += c.in.ax == pc::kPressData;
     return n;
   }
   static bool inside(int col, int row, int l, int t, int r, int b) {

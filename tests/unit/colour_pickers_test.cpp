@@ -245,7 +245,7 @@ TEST(ColourPickers, PointerConfinedToTheSwatchesThenFreed) {
       ASSERT_TRUE(r.script_exhausted);
       std::vector<Range> got;
       for (const DriverCall& call : r.calls) {
-        if (call.in.ax == 7 || call.in.ax == 8) got.push_back({call.in.ax, call.in.cx, call.in.dx});
+        if (call.in.ax == pc::kHorizontalRange || call.in.ax == pc::kVerticalRange) got.push_back({call.in.ax, call.in.cx, call.in.dx});
       }
       EXPECT_EQ(got, c.ranges) << name(c.which) << " click " << by_click;
       int col = 0, row = 0;

@@ -67,13 +67,13 @@ TEST(DrawingMode, PressOverBeforeTheFirstQueryPaintsNothingButHidesCursorAndPoin
     // After the loop takes the press: hide, one look at the buttons, show.
     size_t taken = r.calls.size();
     for (size_t i = 0; i < r.calls.size(); ++i) {
-      if (r.calls[i].in.ax == 5 && r.calls[i].out.bx != 0) taken = i;
+      if (r.calls[i].in.ax == pc::kPressData && r.calls[i].out.bx != 0) taken = i;
     }
     ASSERT_LT(taken + 3, r.calls.size());
-    EXPECT_EQ(r.calls[taken + 1].in.ax, 2);
-    EXPECT_EQ(r.calls[taken + 2].in.ax, 3);
+    EXPECT_EQ(r.calls[taken + 1].in.ax, pc::kHidePointer);
+    EXPECT_EQ(r.calls[taken + 2].in.ax, pc::kPositionAndButtons);
     EXPECT_EQ(r.calls[taken + 2].out.bx, 0);
-    EXPECT_EQ(r.calls[taken + 3].in.ax, 1);
+    EXPECT_EQ(r.calls[taken + 3].in.ax, pc::kShowPointer);
     EXPECT_EQ(pointer_visible, 1);
   }
 }

@@ -174,7 +174,7 @@ TEST(ModeLoop, QuitWaitsUntilNoPressIsPending) {
   Result r = run({}, Script().ctrl_key('b').key(kEsc).together().text("y").move(40, 20).press(0).apart().release(0));
   EXPECT_EQ(r.status, 0);
   bool held_asked = false;
-  for (const DriverCall& call : r.calls) held_asked = held_asked || (call.in.ax == 3 && (call.out.bx & 1));
+  for (const DriverCall& call : r.calls) held_asked = held_asked || (call.in.ax == pc::kPositionAndButtons && (call.out.bx & 1));
   EXPECT_TRUE(held_asked);
 }
 

@@ -46,7 +46,7 @@ TEST_F(MouseTest, ResetWithoutPointingDeviceMakesOnlyTheStatusCall) {
   fill_pattern(1);
   std::vector<uint8_t> screen = video_bytes();
   EXPECT_EQ(mouse_reset(), 0);
-  expect_calls({fn(0)}, "no device");
+  expect_calls({fn(pc::kMouseReset)}, "no device");
   EXPECT_EQ(pointer_visible, 0);
   EXPECT_EQ(video_bytes(), screen);
 }
@@ -54,7 +54,7 @@ TEST_F(MouseTest, ResetWithoutPointingDeviceMakesOnlyTheStatusCall) {
 TEST_F(MouseTest, ResetPlacesThePointerTopLeftAndShowsIt) {
   poke(1, 1, 'Q', 0x1F);
   EXPECT_EQ(mouse_reset(), 1);
-  expect_calls({fn(0), fn_cx_dx(4, 0, 0), fn(1)}, "reset");
+  expect_calls({fn(pc::kMouseReset), fn_cx_dx(pc::kSetPosition, 0, 0), fn(pc::kShowPointer)}, "reset");
   EXPECT_EQ(pointer_visible, 1);
   EXPECT_EQ(attr_at(1, 1), 0x60) << "the pointer is drawn on the top-left cell";
   EXPECT_EQ(ch_at(1, 1), 'Q');
@@ -80,7 +80,7 @@ TEST_F(MouseTest, ConfineSendsTheFirstUnitOfTheEdgeCells) {
     fresh();
     boot_mouse();
     mouse_confine(c.l, c.t, c.r, c.b);
-    expect_calls({fn_cx_dx(7, c.x_low, c.x_high), fn_cx_dx(8, c.y_low, c.y_high)}, "confine");
+    expect_calls({fn_cx_dx(pc::kHorizontalRange, c.x_low, c.x_high), fn_cx_dx(pc::kVerticalRange, c.y_low, c.y_high)}, "confine");
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(MouseTest, HideAndShowDoNotNest) {
   mouse_hide();
   mouse_hide();
   mouse_show();
-  expect_calls({fn(2), fn(1)}, "hide, hide, show");
+  expect_calls({fn(pc::kHidePointer), fn(pc::kShowPointer)}, "hide, hide, show");
   EXPECT_EQ(pointer_visible, 1);
 
   calls.clear();
@@ -142,7 +142,7 @@ TEST_F(MouseTest, HideAndShowDoNotNest) {
   mouse_show();
   mouse_show();
   mouse_hide();
-  expect_calls({fn(2), fn(1), fn(2)}, "hide, show, show, hide");
+  expect_calls({fn(pc::kHidePointer), fn(pc::kShowPointer), fn(pc::kHidePointer)}, "hide, show, show, hide");
   EXPECT_EQ(pointer_visible, 0);
 }
 
@@ -161,20 +161,20 @@ TEST_F(MouseTest, EitherAsksLeftFirstAndKeepsTheRightCount) {
   press_and_release(0);
   press_and_release(1);
   EXPECT_EQ(mouse_pressed_since(Either), 1);
-  expect_calls({fn_bx(5, 0)}, "first: left only");
+  expect_calls({fn_bx(pc::kPressData, 0)}, "first: left only");
   calls.clear();
   EXPECT_EQ(mouse_pressed_since(Either), 1);
-  expect_calls({fn_bx(5, 0), fn_bx(5, 1)}, "second: left, then right");
+  expect_calls({fn_bx(pc::kPressData, 0), fn_bx(pc::kPressData, 1)}, "second: left, then right");
   calls.clear();
   EXPECT_EQ(mouse_pressed_since(Either), 0);
-  expect_calls({fn_bx(5, 0), fn_bx(5, 1)}, "third");
+  expect_calls({fn_bx(pc::kPressData, 0), fn_bx(pc::kPressData, 1)}, "third");
 }
 
 TEST_F(MouseTest, RightAfterOnlyALeftPressLeavesTheLeftCount) {
   boot_mouse();
   press_and_release(0);
   EXPECT_EQ(mouse_pressed_since(Right), 0);
-  expect_calls({fn_bx(5, 1)}, "right");
+  expect_calls({fn_bx(pc::kPressData, 1)}, "right");
   EXPECT_EQ(mouse_pressed_since(Left), 1);
   EXPECT_EQ(mouse_pressed_since(Left), 0) << "the question cleared it";
 }
@@ -210,7 +210,7 @@ TEST_F(MouseTest, HeldReadsTheButtonBits) {
     EXPECT_EQ(mouse_held(Left), c.held_left) << c.left << c.right;
     EXPECT_EQ(mouse_held(Right), c.held_right) << c.left << c.right;
     EXPECT_EQ(mouse_held(Either), c.held_either) << c.left << c.right;
-    for (const layer::Call& call : calls) EXPECT_EQ(call.in.ax, 3) << "held asks function 3 only";
+    for (const layer::Call& call : calls) EXPECT_EQ(call.in.ax, pc::kPositionAndButtons) << "held asks function 3 only";
   }
 }
 
@@ -237,7 +237,7 @@ TEST_F(MouseTest, CellOfThePointer) {
     EXPECT_EQ(row, r);
   }
   // A position anywhere inside a cell counts for that cell.
-  uint16_t ax = 4, bx = 0, cx = 8 * 79 + 7, dx = 8 * 24 + 7;
+  uint16_t ax = pc::kSetPosition, bx = 0, cx = 8 * 79 + 7, dx = 8 * 24 + 7;
   mouse_call(ax, bx, cx, dx);
   int col = 0, row = 0;
   mouse_cell(col, row);
