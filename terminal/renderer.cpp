@@ -81,10 +81,22 @@ Renderer::Renderer(ColourDepth depth) : shown_{} {
 
 void Renderer::invalidate() { valid_ = false; }
 
-int Renderer::colour_cost(int fg, int bg) const {
-  bool f = fg != fg_, b = bg != bg_;
+int Renderer::colour_cost(int from_fg, int from_bg, int fg, int bg) const {
+  bool f = fg != from_fg, b = bg != from_bg;
   if (!f && !b) return 0;
   return 3 + (f ? fg_sgr_[fg].len : 0) + (b ? bg_sgr_[bg].len : 0) + (f && b ? 1 : 0);
+}
+
+int Renderer::rewrite_cost(const uint8_t* want, int from_col, int to_col) const {
+  int fg = fg_, bg = bg_, cost = 0;
+  for (int c = from_col; c < to_col; ++c) {
+    const uint8_t* skipped = want + (c - 1) * 2;
+    cost += colour_cost(fg, bg, skipped[1] & 15, skipped[1] >> 4) + glyphs().len[skipped[0]];
+    fg = skipped[1] & 15;
+    bg = skipped[1] >> 4;
+  }
+  const uint8_t* cell = want + (to_col - 1) * 2;
+  return cost + colour_cost(fg, bg, cell[1] & 15, cell[1] >> 4);
 }
 
 void Renderer::set_colours(int fg, int bg, std::string& out) {
@@ -183,19 +195,8 @@ void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& fram
       // again than a move over it.
       const int gap = col - cursor_col_;
       if (cursor_row_ == row && gap > 0 && gap <= kMaxRewrite) {
-        int move_cost = relative_cost(gap) + colour_cost(cell[1] & 15, cell[1] >> 4);
-        const int saved_fg = fg_, saved_bg = bg_;
-        int rewrite_cost = 0;
-        for (int c = cursor_col_; c < col; ++c) {
-          const uint8_t* skipped = want + (c - 1) * 2;
-          rewrite_cost += colour_cost(skipped[1] & 15, skipped[1] >> 4) + glyphs().len[skipped[0]];
-          fg_ = skipped[1] & 15;
-          bg_ = skipped[1] >> 4;
-        }
-        rewrite_cost += colour_cost(cell[1] & 15, cell[1] >> 4);
-        fg_ = saved_fg;
-        bg_ = saved_bg;
-        if (rewrite_cost <= move_cost) {
+        int move_cost = relative_cost(gap) + colour_cost(fg_, bg_, cell[1] & 15, cell[1] >> 4);
+        if (rewrite_cost(want, cursor_col_, col) <= move_cost) {
           for (int c = cursor_col_; c < col; ++c) put_cell(c, row, want + (c - 1) * 2, out);
         }
       }

@@ -32,7 +32,10 @@ class Renderer {
     uint8_t len;
   };
 
-  int colour_cost(int fg, int bg) const;
+  // What each option costs in bytes, priced without changing any state.
+  int colour_cost(int from_fg, int from_bg, int fg, int bg) const;
+  // Writing the cells from from_col up to to_col again, then to_col's colours.
+  int rewrite_cost(const uint8_t* want, int from_col, int to_col) const;
   void set_colours(int fg, int bg, std::string& out);
   void put_cell(int col, int row, const uint8_t* cell, std::string& out);
   void move_to(int col, int row, std::string& out);
