@@ -22,12 +22,6 @@ constexpr const char* kBannerText =
 
 }  // namespace
 
-void beep(unsigned hz, unsigned ms) {
-  tone_on(hz);
-  pause_ms(ms);
-  tone_off();
-}
-
 void show_banner() {
   ScreenImage saved;
   plain_title = true;

@@ -2,4 +2,3 @@
 #pragma once
 
 void show_banner();
-void beep(unsigned hz, unsigned ms);

@@ -58,6 +58,8 @@ void drop_rest_of_paste();
 void pause_ms(unsigned ms);
 void tone_on(unsigned hz);
 void tone_off();
+// tone_on, pause_ms, tone_off: one tone that blocks while it sounds.
+void beep(unsigned hz, unsigned ms);
 
 // Fresh console: whole-screen window, attribute 7, no held characters.
 void reset_console();

@@ -31,12 +31,6 @@ void scroll_window_up() {
   for (int col = win_left; col <= win_right; ++col) put(col, win_bottom, ' ');
 }
 
-void ring_bell() {
-  tone_on(880);
-  pause_ms(100);
-  tone_off();
-}
-
 }  // namespace
 
 int line_advance_on_wrap = 1;
@@ -95,7 +89,7 @@ void write_char(int ch) {
   int& row = pc::video.cursor_row;
   switch (ch & 0xFF) {
     case 7:
-      ring_bell();
+      beep(880, 100);
       return;
     case 8:
       if (col > win_left) --col;

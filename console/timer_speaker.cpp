@@ -11,3 +11,9 @@ void tone_on(unsigned hz) {
 }
 
 void tone_off() { pc::tone_off(); }
+
+void beep(unsigned hz, unsigned ms) {
+  tone_on(hz);
+  pause_ms(ms);
+  tone_off();
+}

@@ -36,11 +36,6 @@ bool key_available() {
   return count > 0;
 }
 
-uint16_t peek_key() {
-  service_signals();
-  return count > 0 ? ring[head].word : 0;
-}
-
 uint8_t peek_shift() {
   service_signals();
   return count > 0 ? ring[head].shift : 0;

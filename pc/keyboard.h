@@ -25,7 +25,6 @@ void reset_keyboard();
 bool store_key(uint16_t word, uint8_t shift, uint8_t paste = 0);
 // Program side (no waiting, no break check; see pc/machine.h).
 bool key_available();
-uint16_t peek_key();
 uint8_t peek_shift();
 uint8_t peek_paste();
 uint16_t take_key();

@@ -1,4 +1,4 @@
-// The screen's cells, the 4000-byte image of the whole screen, and rectangles.
+// The screen's cells and the 4000-byte image of the whole screen.
 #pragma once
 #include <cstdint>
 
@@ -14,8 +14,3 @@ struct Cell {
 // Row-major from the top-left, character then attribute: the layout of the
 // ENDOOM file, the clipboard and every saved screen.
 using ScreenImage = uint8_t[kScreenImageBytes];
-
-// 1-based and inclusive.
-struct Rect {
-  int16_t left, top, right, bottom;
-};
