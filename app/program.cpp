@@ -33,7 +33,7 @@ int vellumix_main(int argc, char** argv) {
 void reset_editor_state() {
   pc::reset_machine();
   reset_console();
-  pointer_visible = 0;
+  reset_mouse_services();
   reset_colours();
   reset_document_covers();
   reset_document_baseline();

@@ -100,3 +100,5 @@ void mouse_confine(int left, int top, int right, int bottom) {
   dx = units(bottom);
   mouse_call(ax, bx, cx, dx);
 }
+
+void reset_mouse_services() { pointer_visible = 0; }

@@ -17,3 +17,5 @@ void mouse_cell(int& col, int& row);
 int mouse_pressed_since(int button);
 int mouse_held(int button);
 void mouse_confine(int left, int top, int right, int bottom);
+// As at load: the pointer not shown.
+void reset_mouse_services();
