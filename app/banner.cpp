@@ -5,7 +5,7 @@
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/cell.h"
-#include "screen/document_cover.h"
+#include "ui/window_frame.h"
 #include "ui/windows.h"
 
 namespace {
@@ -23,11 +23,9 @@ constexpr const char* kBannerText =
 }  // namespace
 
 void show_banner() {
-  ScreenImage saved;
+  WindowFrame frame;
   plain_title = true;
-  mouse_hide();
-  save_text(1, 1, 80, 25, saved);
-  cover_document(saved);
+  open_frame(frame);
   open_window(20, 7, 60, 17, 31, "");
   write_text("                ");
   // Blinking letters on blue, foreground 0 for the first and i for letter i.
@@ -51,8 +49,7 @@ void show_banner() {
   bool pasted = paste_state() != 0;
   read_key();
   if (pasted) drop_rest_of_paste();
-  restore_text(1, 1, 80, 25, saved);
-  uncover_document(saved);
+  put_back_frame(frame);
   set_window(1, 1, 80, 25);
   mouse_show();
 }

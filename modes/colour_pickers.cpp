@@ -6,7 +6,7 @@
 #include "screen/cell.h"
 #include "screen/cells.h"
 #include "screen/colours.h"
-#include "screen/document_cover.h"
+#include "ui/window_frame.h"
 #include "ui/windows.h"
 
 namespace {
@@ -22,10 +22,8 @@ constexpr int kLeft = 14, kRight = 65;
 
 void pick(const Picker& picker) {
   bool picked = true;
-  ScreenImage saved;
-  mouse_hide();
-  save_text(1, 1, 80, 25, saved);
-  cover_document(saved);
+  WindowFrame frame;
+  open_frame(frame);
   open_window(kLeft, picker.top, kRight, picker.bottom, 31, picker.title);
   for (int i = 0; i < picker.swatch_rows; ++i) {
     for (int j = 0; j < 4; ++j) {
@@ -56,9 +54,7 @@ void pick(const Picker& picker) {
     mouse_show();
     picker.set_colour(colour);
   }
-  mouse_hide();
-  restore_text(1, 1, 80, 25, saved);
-  uncover_document(saved);
+  put_back_frame(frame);
   mouse_confine(1, 1, 80, 25);
   set_window(1, 1, 80, 25);
   mouse_show();

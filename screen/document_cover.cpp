@@ -1,5 +1,7 @@
 #include "screen/document_cover.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "pc/mouse_driver.h"
@@ -11,21 +13,28 @@ constexpr int kMaxDepth = 16;
 const uint8_t* covers[kMaxDepth];
 int depth = 0;
 
+// A window left open or closed twice would name a stale buffer as the
+// document; better to stop at the slip than to write the wrong copy later.
+[[noreturn]] void cover_fault(const char* what) {
+  std::fprintf(stderr, "VELLUMIX: document cover fault: %s (depth %d)\n", what, depth);
+  std::fflush(stderr);
+  std::abort();
+}
+
 }  // namespace
 
 void cover_document(const uint8_t* saved_screen) {
-  if (depth < kMaxDepth) covers[depth] = saved_screen;
-  ++depth;
+  if (depth == kMaxDepth) cover_fault("too many windows open");
+  covers[depth++] = saved_screen;
 }
 
 void uncover_document(const uint8_t* saved_screen) {
-  if (depth > 0) --depth;
-  if (depth < kMaxDepth && covers[depth] != saved_screen) {
-    // Windows close in the reverse order of opening; anything else is a
-    // slip that must not leave a stale buffer named.
-    depth = 0;
-  }
+  if (depth == 0) cover_fault("a window closed that is not open");
+  if (covers[depth - 1] != saved_screen) cover_fault("a window closed before the one opened over it");
+  --depth;
 }
+
+int document_cover_depth() { return depth; }
 
 void copy_document(uint8_t* out) {
   if (depth > 0) {

@@ -9,12 +9,12 @@
 #include "pc/machine.h"
 #include "screen/cell.h"
 #include "screen/cells.h"
-#include "screen/document_cover.h"
 #include "screen/endoom_file.h"
 #include "screen/file_record.h"
 #include "ui/file_names.h"
 #include "ui/line_input.h"
 #include "ui/overwrite_question.h"
+#include "ui/window_frame.h"
 #include "ui/windows.h"
 
 namespace {
@@ -28,10 +28,8 @@ struct Dialog {
 };
 
 // Draws the window with the current name and returns the first key.
-int open_dialog(const Dialog& dialog, const char* name, uint8_t* saved) {
-  mouse_hide();
-  save_text(1, 1, 80, 25, saved);
-  cover_document(saved);
+int open_dialog(const Dialog& dialog, const char* name, WindowFrame& frame) {
+  open_frame(frame);
   open_window(13, 9, 67, 13, 31, dialog.title);
   fill_rect(31, 11, 64, 11, ' ', dialog.first_fill_attr);
   set_text_attribute(23);
@@ -53,11 +51,6 @@ int16_t type_name(int first_key, char* typed) {
   int16_t result = read_line(typed, kNameLength);
   set_cursor_shape(None);
   return result;
-}
-
-void put_back(const uint8_t* saved) {
-  restore_text(1, 1, 80, 25, saved);
-  uncover_document(saved);
 }
 
 // The message of a failed load or save, with the name as the window shows
@@ -97,48 +90,47 @@ void close_dialog() {
 }  // namespace
 
 void load_dialog(char* name) {
-  ScreenImage saved;
+  WindowFrame frame;
   char typed[kNameLength + 1] = "";
-  int first = open_dialog({"Load a file", "File to load:", 7}, name, saved);
+  int first = open_dialog({"Load a file", "File to load:", 7}, name, frame);
   // Pasted text starts a new name, even a pasted Enter or Esc.
   bool typed_first = char_paste_state() == 0;
   if (first == 13 && typed_first) {
     // A loaded image replaces the screen, dialog and all.
     if (load_image(name)) {
-      uncover_document(saved);
+      close_frame_keeping_screen(frame);
     } else {
-      mouse_hide();
-      put_back(saved);
+      put_back_frame(frame);
     }
   } else if (first == 27 && typed_first) {
-    put_back(saved);
+    put_back_frame(frame);
   } else if (type_name(first, typed) < 0) {
-    put_back(saved);
+    put_back_frame(frame);
   } else if (std::string path; typed_name_path(typed, path) && load_image(path.c_str())) {
-    uncover_document(saved);
+    close_frame_keeping_screen(frame);
     std::strcpy(name, path.c_str());
   } else {
     report(kNotLoaded, typed);
-    put_back(saved);
+    put_back_frame(frame);
   }
   close_dialog();
 }
 
 void save_dialog(char* name) {
-  ScreenImage saved;
+  WindowFrame frame;
   char typed[kNameLength + 1] = "";
-  int first = open_dialog({"Save a file", "File to save:", 0}, name, saved);
+  int first = open_dialog({"Save a file", "File to save:", 0}, name, frame);
   bool typed_first = char_paste_state() == 0;
   // The dialog leaves the screen before the file is written, so the file
   // holds the document.
   if (first == 13 && typed_first) {
-    put_back(saved);
+    put_back_frame(frame);
     save_reporting(name, shown_name(name));
   } else if (first == 27 && typed_first) {
-    put_back(saved);
+    put_back_frame(frame);
   } else {
     int16_t result = type_name(first, typed);
-    put_back(saved);
+    put_back_frame(frame);
     std::string path;
     if (result < 0) {
       // Cancelled.

@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "screen/cell.h"
-#include "screen/document_cover.h"
+#include "ui/window_frame.h"
 #include "ui/windows.h"
 
 namespace {
@@ -29,10 +29,8 @@ constexpr const char* kHelpText =
 }  // namespace
 
 void show_help() {
-  ScreenImage saved;
-  mouse_hide();
-  save_text(1, 1, 80, 25, saved);
-  cover_document(saved);
+  WindowFrame frame;
+  open_frame(frame);
   open_window(13, 5, 67, 19, 31, "VELLUMIX Help");
   set_text_attribute(23);
   write_formatted(kHelpText, kVersionMajor, kVersionMinor);
@@ -40,5 +38,5 @@ void show_help() {
   set_text_attribute(7);
   mouse_show();
   wait_key_or_press(true);
-  close_window(saved);
+  close_frame(frame);
 }

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "screen/cell.h"
-#include "screen/document_cover.h"
+#include "ui/window_frame.h"
 #include "ui/windows.h"
 
 namespace {
@@ -26,11 +26,9 @@ std::string fitted(const char* name) {
 }  // namespace
 
 int confirm_overwrite(const char* name) {
-  ScreenImage saved;
+  WindowFrame frame;
   set_cursor_shape(None);
-  mouse_hide();
-  save_text(1, 1, 80, 25, saved);
-  cover_document(saved);
+  open_frame(frame);
   plain_title = true;
   open_window(kLeft, kTop, kRight, kBottom, 31, "");
   set_window(1, 1, 80, 25);
@@ -42,6 +40,6 @@ int confirm_overwrite(const char* name) {
   set_cursor_shape(Normal);
   int answer = typed_yes_or_no() == 'y' ? 1 : 0;
   set_cursor_shape(None);
-  close_window(saved);
+  close_frame(frame);
   return answer;
 }

@@ -7,7 +7,7 @@
 #include "pc/machine.h"
 #include "screen/cell.h"
 #include "screen/cells.h"
-#include "screen/document_cover.h"
+#include "ui/window_frame.h"
 
 bool plain_title = false;
 
@@ -50,18 +50,9 @@ void wait_key_or_press(bool whole_key) {
   }
 }
 
-void close_window(const uint8_t* saved) {
-  mouse_hide();
-  restore_text(1, 1, 80, 25, saved);
-  uncover_document(saved);
-  mouse_show();
-}
-
 void show_error(const char* message) {
-  ScreenImage saved;
-  mouse_hide();
-  save_text(1, 1, 80, 25, saved);
-  cover_document(saved);
+  WindowFrame frame;
+  open_frame(frame);
   open_window(15, 11, 69, 15, 78, "Error!");
   set_text_attribute(79);
   go_to(4, 2);
@@ -70,7 +61,7 @@ void show_error(const char* message) {
   set_text_attribute(7);
   mouse_show();
   wait_key_or_press(false);
-  close_window(saved);
+  close_frame(frame);
 }
 
 int typed_yes_or_no() {
@@ -91,11 +82,9 @@ int typed_yes_or_no() {
 }
 
 int confirm_quit() {
-  ScreenImage saved;
+  WindowFrame frame;
   set_cursor_shape(None);
-  mouse_hide();
-  save_text(1, 1, 80, 25, saved);
-  cover_document(saved);
+  open_frame(frame);
   plain_title = true;
   open_window(25, 11, 52, 17, 31, "");
   set_window(1, 1, 80, 25);
@@ -107,9 +96,9 @@ int confirm_quit() {
   set_cursor_shape(Normal);
   if (typed_yes_or_no() == 'y') {
     mouse_show();
-    uncover_document(saved);
+    close_frame_keeping_screen(frame);
     return 1;
   }
-  close_window(saved);
+  close_frame(frame);
   return 0;
 }

@@ -6,15 +6,13 @@
 // When set, the next window's title is written without a blank on each side.
 extern bool plain_title;
 
-// The caller has hidden the pointer and saved the screen; afterwards the
-// inside of the frame is the text window.
+// The caller has opened a frame (ui/window_frame.h); afterwards the inside
+// of the frame is the text window.
 void open_window(int left, int top, int right, int bottom, int attr, const char* title);
 // Waits for a press of either button or a key, and takes the key: one
 // character, or the whole key word when whole_key is set. A paste counts
 // as one key, the rest of it dropped.
 void wait_key_or_press(bool whole_key);
-// Pointer hidden, the screen saved by the window put back, pointer shown.
-void close_window(const uint8_t* saved);
 // Shows the message until a key or a press; the screen comes back.
 void show_error(const char* message);
 // Waits for a typed lower-case 'y' or 'n' and returns it.

@@ -7,6 +7,7 @@
 #include "app/start_up.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
+#include "screen/document_cover.h"
 #include "tests/support/scripted_host.h"
 #include "tests/unit/editing_fixture.h"
 
@@ -96,6 +97,7 @@ TEST(FileDialogs, EnterLoadsTheCurrentName) {
   EXPECT_EQ(shown(), a);
   EXPECT_EQ(std::string(file_name), "doc.bin");
   EXPECT_EQ(pointer_visible, 1);
+  EXPECT_EQ(document_cover_depth(), 0) << "the loaded screen stays, uncovered";
   EXPECT_EQ(window_right(), 80);
   EXPECT_TRUE(pc::video.cursor_visible) << "text editing waits again";
 }
@@ -135,6 +137,7 @@ TEST(FileDialogs, ATypedNameIsLoadedAsTyped) {
   run_on(pattern(7), Script().key(kF3).text("Pic.Bin").key(kEnter));
   EXPECT_EQ(shown(), b);
   EXPECT_EQ(std::string(file_name), "Pic.Bin");
+  EXPECT_EQ(document_cover_depth(), 0) << "the loaded screen stays, uncovered";
   EXPECT_TRUE(pc::video.cursor_visible);
   EXPECT_EQ(pointer_visible, 1);
 }

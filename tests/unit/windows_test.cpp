@@ -8,6 +8,7 @@
 #include "app/start_up.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
+#include "screen/document_cover.h"
 #include "tests/support/scripted_host.h"
 #include "tests/unit/editing_fixture.h"
 #include "ui/windows.h"
@@ -268,4 +269,34 @@ TEST(Windows, ExtendedKeyThatEndsTheErrorLeavesItsScanCodeForTheNextRead) {
   run_on(pattern(10), Script().key(kF3).text("zz").key(kEnter).key(kUp).key(kF3).text("q").key(kEnter));
   std::string message = "The file Hq could not be loaded!";
   EXPECT_EQ(text_at(19, 13, message.size()), message);
+}
+
+TEST(Windows, EveryWayOutOfAWindowUncoversTheDocument) {
+  struct Case {
+    const char* what;
+    Script keys;
+  } cases[] = {
+      {"banner", Script()},
+      {"help, a key", Script().key(kF1).text("q")},
+      {"help, a press", Script().key(kF1).click(50, 20)},
+      {"quit question, n", Script().key(kEsc).text("n")},
+      {"colour picker, a key", Script().ctrl_key('c').text("q")},
+      {"colour picker, a swatch", Script().ctrl_key('c').click(16, 5)},
+      {"background picker", Script().ctrl_key('b').ctrl_key('c').text("q")},
+      {"load, Esc", Script().key(kF3).key(kEsc)},
+      {"load, a name then Esc", Script().key(kF3).text("ab").key(kEsc)},
+      {"load failed, the error dismissed", Script().key(kF3).text("zz").key(kEnter).text("q")},
+      {"save, Esc", Script().key(kF2).key(kEsc)},
+      {"save, Enter", Script().key(kF2).key(kEnter)},
+      {"save, a typed name", Script().key(kF2).text("b.bin").key(kEnter)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDir dir;
+    Screen doc = pattern(11);
+    Result r = run_on(doc, c.keys);
+    EXPECT_TRUE(r.script_exhausted) << "the editor waits again";
+    EXPECT_EQ(document_cover_depth(), 0);
+    EXPECT_EQ(shown(), doc);
+  }
 }

@@ -1,0 +1,24 @@
+#include "ui/window_frame.h"
+
+#include "console/console.h"
+#include "mouse/mouse.h"
+#include "screen/document_cover.h"
+
+void open_frame(WindowFrame& frame) {
+  mouse_hide();
+  save_text(1, 1, 80, 25, frame.saved);
+  cover_document(frame.saved);
+}
+
+void put_back_frame(const WindowFrame& frame) {
+  mouse_hide();
+  restore_text(1, 1, 80, 25, frame.saved);
+  uncover_document(frame.saved);
+}
+
+void close_frame(const WindowFrame& frame) {
+  put_back_frame(frame);
+  mouse_show();
+}
+
+void close_frame_keeping_screen(const WindowFrame& frame) { uncover_document(frame.saved); }
