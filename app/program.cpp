@@ -40,5 +40,5 @@ void reset_editor_state() {
   forget_file();
   reset_start_up();
   reset_commands();
-  plain_title = false;
+  reset_windows();
 }

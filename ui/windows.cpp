@@ -11,6 +11,8 @@
 
 bool plain_title = false;
 
+void reset_windows() { plain_title = false; }
+
 void open_window(int left, int top, int right, int bottom, int attr, const char* title) {
   fill_rect(left + 2, top + 1, right + 2, bottom + 1, ' ', 0);
   fill_rect(left, top, right, bottom, ' ', attr);

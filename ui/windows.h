@@ -5,6 +5,8 @@
 
 // When set, the next window's title is written without a blank on each side.
 extern bool plain_title;
+// As at load: plain_title clear.
+void reset_windows();
 
 // The caller has opened a frame (ui/window_frame.h); afterwards the inside
 // of the frame is the text window.
