@@ -50,6 +50,6 @@ void show_banner() {
   read_key();
   if (pasted) drop_rest_of_paste();
   put_back_frame(frame);
-  set_window(1, 1, 80, 25);
+  set_screen_window();
   mouse_show();
 }

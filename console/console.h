@@ -9,9 +9,14 @@ enum CursorShape : int16_t { None = 0, Normal = 1 };
 // copied) unless 1 <= l <= r <= 80 and 1 <= t <= b <= 25.
 int save_text(int l, int t, int r, int b, uint8_t* buffer);
 int restore_text(int l, int t, int r, int b, const uint8_t* buffer);
+// The same for the whole screen, all 2000 cells.
+int save_screen(uint8_t* buffer);
+int restore_screen(const uint8_t* buffer);
 
 // The text window, in screen cells; the cursor goes to its top-left.
 int set_window(int l, int t, int r, int b);
+// The whole screen as the text window, as it is outside windows.
+int set_screen_window();
 // Window-relative; ignored outside the window.
 void go_to(int col, int row);
 int cursor_col();

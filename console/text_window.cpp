@@ -4,14 +4,14 @@
 
 namespace {
 
-int win_left = 1, win_top = 1, win_right = 80, win_bottom = 25;
+int win_left = 1, win_top = 1, win_right = pc::kColumns, win_bottom = pc::kRows;
 int text_attribute = 7;
 
 bool valid_rect(int l, int t, int r, int b) {
-  return 1 <= l && l <= r && r <= 80 && 1 <= t && t <= b && b <= 25;
+  return 1 <= l && l <= r && r <= pc::kColumns && 1 <= t && t <= b && b <= pc::kRows;
 }
 
-uint8_t* cell(int col, int row) { return &pc::video.bytes[((row - 1) * 80 + (col - 1)) * 2]; }
+uint8_t* cell(int col, int row) { return &pc::video.bytes[pc::cell_index(col, row) * 2]; }
 
 void put(int col, int row, int ch) {
   uint8_t* c = cell(col, row);
@@ -127,9 +127,24 @@ void set_cursor_shape(CursorShape shape) { pc::video.cursor_visible = shape == N
 void reset_console() {
   win_left = 1;
   win_top = 1;
-  win_right = 80;
-  win_bottom = 25;
+  win_right = pc::kColumns;
+  win_bottom = pc::kRows;
   text_attribute = 7;
   line_advance_on_wrap = 1;
   reset_keyboard_input();
+}
+
+int save_screen(uint8_t* buffer) {
+  const pc::ScreenRect& all = pc::kWholeScreen;
+  return save_text(all.left, all.top, all.right, all.bottom, buffer);
+}
+
+int restore_screen(const uint8_t* buffer) {
+  const pc::ScreenRect& all = pc::kWholeScreen;
+  return restore_text(all.left, all.top, all.right, all.bottom, buffer);
+}
+
+int set_screen_window() {
+  const pc::ScreenRect& all = pc::kWholeScreen;
+  return set_window(all.left, all.top, all.right, all.bottom);
 }

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
+#include "pc/video.h"
 #include "screen/cell.h"
 #include "screen/cells.h"
 #include "screen/colours.h"
@@ -55,8 +56,9 @@ void pick(const Picker& picker) {
     picker.set_colour(colour);
   }
   put_back_frame(frame);
-  mouse_confine(1, 1, 80, 25);
-  set_window(1, 1, 80, 25);
+  const pc::ScreenRect& all = pc::kWholeScreen;
+  mouse_confine(all.left, all.top, all.right, all.bottom);
+  set_screen_window();
   mouse_show();
 }
 

@@ -38,13 +38,13 @@ constexpr ExtendedCommand kExtendedCommands[] = {
 
 void copy_screen() {
   mouse_hide();
-  save_text(1, 1, 80, 25, clipboard_image);
+  save_screen(clipboard_image);
   mouse_show();
 }
 
 void paste_screen() {
   mouse_hide();
-  restore_text(1, 1, 80, 25, clipboard_image);
+  restore_screen(clipboard_image);
   mouse_show();
 }
 

@@ -7,25 +7,29 @@
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/video.h"
 #include "screen/cells.h"
 #include "screen/colours.h"
 #include "ui/windows.h"
 
 namespace {
 
+constexpr int16_t kLastCol = pc::kColumns;
+constexpr int16_t kLastRow = pc::kRows;
+
 // A step past either end of a row carries into the neighbouring row in
 // reading order; a step past the top or bottom wraps in the same column.
 void bring_onto_screen(int16_t& col, int16_t& row) {
   if (col < 1) {
-    col = 80;
+    col = kLastCol;
     --row;
   }
-  if (col > 80) {
+  if (col > kLastCol) {
     col = 1;
     ++row;
   }
-  if (row < 1) row = 25;
-  if (row > 25) row = 1;
+  if (row < 1) row = kLastRow;
+  if (row > kLastRow) row = 1;
 }
 
 void type_character(int16_t& col, int16_t row, int ch) {
@@ -61,7 +65,7 @@ void type_pasted(uint16_t key, int paste, PasteLines& lines, int16_t& col, int16
   if (ch == kCharEnter && (key >> 8) != 0) {
     // From the bottom row on to the top row, as typing goes.
     col = lines.col;
-    row = lines.row < 25 ? static_cast<int16_t>(lines.row + 1) : int16_t{1};
+    row = lines.row < kLastRow ? static_cast<int16_t>(lines.row + 1) : int16_t{1};
     lines.row = row;
     return;
   }
@@ -82,9 +86,9 @@ void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
       --row;
       break;
     case kScanPgUp:
-      if (col == 80 && row == 1) {
+      if (col == kLastCol && row == 1) {
         col = 1;
-        row = 25;
+        row = kLastRow;
       } else {
         ++col;
         --row;
@@ -97,8 +101,8 @@ void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
       ++col;
       break;
     case kScanEnd:
-      if (col == 1 && row == 25) {
-        col = 80;
+      if (col == 1 && row == kLastRow) {
+        col = kLastCol;
         row = 1;
       } else {
         --col;

@@ -2,9 +2,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
-constexpr int kScreenImageBytes = kScreenColumns * kScreenRows * 2;
+#include "pc/video.h"
+
 
 struct Cell {
   uint8_t ch;
@@ -13,4 +12,4 @@ struct Cell {
 
 // Row-major from the top-left, character then attribute: the layout of the
 // ENDOOM file, the clipboard and every saved screen.
-using ScreenImage = uint8_t[kScreenImageBytes];
+using ScreenImage = uint8_t[pc::kVideoBytes];

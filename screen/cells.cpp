@@ -8,9 +8,7 @@
 
 namespace {
 
-int linear_index(int col, int row) { return (row - 1) * kScreenColumns + (col - 1); }
-
-bool on_screen(int index) { return index >= 0 && index < kScreenColumns * kScreenRows; }
+bool on_screen(int index) { return index >= 0 && index < pc::kCells; }
 
 void order(int& low, int& high) {
   if (low > high) std::swap(low, high);
@@ -19,14 +17,14 @@ void order(int& low, int& high) {
 }  // namespace
 
 void put_cell(int col, int row, int ch, int attr) {
-  int index = linear_index(col, row);
+  int index = pc::cell_index(col, row);
   if (!on_screen(index)) return;
   pc::video.bytes[index * 2] = static_cast<uint8_t>(ch);
   pc::video.bytes[index * 2 + 1] = static_cast<uint8_t>(attr & 0xFF);
 }
 
 Cell cell_at(int col, int row) {
-  int index = linear_index(col, row);
+  int index = pc::cell_index(col, row);
   if (!on_screen(index)) return {' ', 7};
   return {pc::video.bytes[index * 2], pc::video.bytes[index * 2 + 1]};
 }
@@ -65,4 +63,7 @@ void draw_frame(int left, int top, int right, int bottom, int attr) {
   put_cell(left, bottom, 0xC0, attr);
 }
 
-void clear_canvas() { fill_rect(1, 1, 80, 25, ' ', current_foreground); }
+void clear_canvas() {
+  const pc::ScreenRect& all = pc::kWholeScreen;
+  fill_rect(all.left, all.top, all.right, all.bottom, ' ', current_foreground);
+}

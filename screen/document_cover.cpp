@@ -38,7 +38,7 @@ int document_cover_depth() { return depth; }
 
 void copy_document(uint8_t* out) {
   if (depth > 0) {
-    std::memcpy(out, covers[0], kScreenImageBytes);
+    std::memcpy(out, covers[0], pc::kVideoBytes);
   } else {
     pc::copy_video_without_pointer(out);
   }

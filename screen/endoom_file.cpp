@@ -59,7 +59,7 @@ void examine(const char* path, Contents& c) {
   size_t got = 0;
   if (!read_up_to(fd, c.start, sizeof c.start, got)) {
     c.held = Held::Refused;
-  } else if (size == kScreenImageBytes || !wad::has_wad_mark(c.start, got)) {
+  } else if (size == pc::kVideoBytes || !wad::has_wad_mark(c.start, got)) {
     c.held = Held::Picture;
   } else if (got < wad::kHeaderSize || size > kLargestWad || !wad::header_fits(c.start, static_cast<uint64_t>(size))) {
     c.held = Held::Refused;

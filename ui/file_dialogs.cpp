@@ -61,7 +61,7 @@ void report(const char* failed, std::string shown) {
   }
   char message[128];
   std::snprintf(message, sizeof message, "The file %s could not be %s!", shown.c_str(), failed);
-  set_window(1, 1, 80, 25);
+  set_screen_window();
   mouse_show();
   show_error(message);
   mouse_hide();
@@ -82,7 +82,7 @@ bool save_reporting(const char* path, const std::string& shown) {
 }
 
 void close_dialog() {
-  set_window(1, 1, 80, 25);
+  set_screen_window();
   set_text_attribute(7);
   mouse_show();
 }

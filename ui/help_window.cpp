@@ -34,7 +34,7 @@ void show_help() {
   open_window(13, 5, 67, 19, 31, "VELLUMIX Help");
   set_text_attribute(23);
   write_formatted(kHelpText, kVersionMajor, kVersionMinor);
-  set_window(1, 1, 80, 25);
+  set_screen_window();
   set_text_attribute(7);
   mouse_show();
   wait_key_or_press(true);

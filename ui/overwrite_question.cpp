@@ -31,7 +31,7 @@ int confirm_overwrite(const char* name) {
   open_frame(frame);
   plain_title = true;
   open_window(kLeft, kTop, kRight, kBottom, 31, "");
-  set_window(1, 1, 80, 25);
+  set_screen_window();
   go_to(kTextCol, kTop + 2);
   write_text(fitted(name).c_str());
   go_to(kTextCol, kTop + 3);

@@ -6,13 +6,13 @@
 
 void open_frame(WindowFrame& frame) {
   mouse_hide();
-  save_text(1, 1, 80, 25, frame.saved);
+  save_screen(frame.saved);
   cover_document(frame.saved);
 }
 
 void put_back_frame(const WindowFrame& frame) {
   mouse_hide();
-  restore_text(1, 1, 80, 25, frame.saved);
+  restore_screen(frame.saved);
   uncover_document(frame.saved);
 }
 

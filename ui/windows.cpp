@@ -59,7 +59,7 @@ void show_error(const char* message) {
   set_text_attribute(79);
   go_to(4, 2);
   write_text(message);
-  set_window(1, 1, 80, 25);
+  set_screen_window();
   set_text_attribute(7);
   mouse_show();
   wait_key_or_press(false);
@@ -89,7 +89,7 @@ int confirm_quit() {
   open_frame(frame);
   plain_title = true;
   open_window(25, 11, 52, 17, 31, "");
-  set_window(1, 1, 80, 25);
+  set_screen_window();
   go_to(26, 12);
   write_text("    Do you want to quit?");
   go_to(26, 15);
