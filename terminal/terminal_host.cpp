@@ -19,7 +19,7 @@
 #include "terminal/palette.h"
 #include "terminal/renderer.h"
 #include "terminal/signals.h"
-#include "terminal/speaker.h"
+#include "sound/speaker.h"
 #include "terminal/timers.h"
 #include "terminal/too_small.h"
 #include "terminal/tty.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "terminal/speaker.h"
+#include "sound/speaker.h"
 
-namespace term::speaker {
+namespace speaker {
 namespace {
 
 constexpr unsigned kRate = 48000;
@@ -186,4 +186,4 @@ TEST(ToneTrack, AFullTrackDropsTheOldestNotTheNewest) {
 }
 
 }  // namespace
-}  // namespace term::speaker
+}  // namespace speaker

@@ -1,5 +1,5 @@
-// The PC speaker on this platform: a square wave at the tone's frequency
-// through the sound card (SDL2 audio). The sound library is loaded and the
+// The PC speaker on this platform, for every host: a square wave at the
+// tone's frequency through the sound card (SDL2 audio). The sound library is loaded and the
 // device opened at the first tone, never before; where no device opens the
 // speaker is silent for the rest of the run and the program goes on.
 #pragma once
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-namespace term::speaker {
+namespace speaker {
 
 void tone_on(unsigned hz);
 void tone_off();
@@ -68,4 +68,4 @@ class ToneTrack {
   uint64_t samples_ = 0;   // samples played since then
 };
 
-}  // namespace term::speaker
+}  // namespace speaker

@@ -1,8 +1,8 @@
-#include "terminal/speaker.h"
+#include "sound/speaker.h"
 
 #include <algorithm>
 
-namespace term::speaker {
+namespace speaker {
 
 namespace {
 constexpr int64_t kNsPerSecond = 1'000'000'000;
@@ -64,7 +64,7 @@ void ToneTrack::render(std::span<int16_t> out, unsigned rate, int64_t now_ns) {
   samples_ += out.size();
 }
 
-}  // namespace term::speaker
+}  // namespace speaker
 
 #if defined(VELLUMIX_HAVE_SDL2)
 
@@ -79,7 +79,7 @@ void ToneTrack::render(std::span<int16_t> out, unsigned rate, int64_t now_ns) {
 #include <system_error>
 #include <thread>
 
-namespace term::speaker {
+namespace speaker {
 namespace {
 
 // The sound library is loaded at the first tone: linked in, it and the
@@ -318,17 +318,17 @@ void settle() {
   close_later(dev);
 }
 
-}  // namespace term::speaker
+}  // namespace speaker
 
 #else
 
-namespace term::speaker {
+namespace speaker {
 
 // Built without the sound library: the speaker is disconnected.
 void tone_on(unsigned) {}
 void tone_off() {}
 void settle() {}
 
-}  // namespace term::speaker
+}  // namespace speaker
 
 #endif
