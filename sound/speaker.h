@@ -1,7 +1,8 @@
 // The PC speaker on this platform, for every host: a square wave at the
-// tone's frequency through the sound card (SDL2 audio). The sound library is loaded and the
-// device opened at the first tone, never before; where no device opens the
-// speaker is silent for the rest of the run and the program goes on.
+// tone's frequency through the sound card (SDL2 audio). The sound library
+// is loaded and the device opened at the first tone, never before; where no
+// device opens the speaker is silent for the rest of the run and the
+// program goes on.
 #pragma once
 
 #include <cstddef>
