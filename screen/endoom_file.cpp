@@ -95,7 +95,9 @@ bool save_into_wad(const Contents& c, const char* path, int index, const char* n
   if (!plan.fits) return false;
   if (plan.in_place) return write_in_place(path, c.fd, c.size, plan.lump_at, image, sizeof image);
   std::vector<SavePart> parts;
-  for (const wad::Piece& piece : wad::rebuild_pieces(plan, image)) parts.push_back({piece.data, piece.from, piece.size});
+  for (const wad::Piece& piece : wad::rebuild_pieces(plan, image)) {
+    parts.push_back({piece.data, piece.from, piece.size});
+  }
   return write_file_safely(path, c.fd, parts.data(), parts.size(), nullptr);
 }
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/palette.h"
 #include "screen/escaped_text.h"
+#include "terminal/palette.h"
 #include "tools/ansi_output.h"
 #include "tools/endoom_files.h"
 #include "tools/sauce.h"
@@ -122,8 +122,9 @@ void show(const Command& c) {
   // Without TERM, or with a dumb one, no colour can be asked for.
   const char* term_name = std::getenv("TERM");
   bool colours = term_name && *term_name && std::strcmp(term_name, "dumb") != 0;
-  std::string text = colours ? terminal_text(screen.data(), term::choose_colour_depth(term_name, std::getenv("COLORTERM")))
-                             : glyph_text(screen.data());
+  std::string text = colours
+                         ? terminal_text(screen.data(), term::choose_colour_depth(term_name, std::getenv("COLORTERM")))
+                         : glyph_text(screen.data());
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     fail(kFileFailure, "cannot write to standard output");
   }
@@ -168,12 +169,15 @@ void run_command(const Command& c) {
   if (c.operands.size() < info->least) fail(kBadCommandLine, c.name + ": missing arguments" + usage);
   if (c.operands.size() > info->most) fail(kBadCommandLine, c.name + ": too many arguments" + usage);
   if (c.has_output && !info->output) {
-    fail(kBadCommandLine, c.name + " writes no output file, so takes no -o" + (info->force ? "" : " or --force") + usage);
+    fail(kBadCommandLine,
+         c.name + " writes no output file, so takes no -o" + (info->force ? "" : " or --force") + usage);
   }
-  if (c.force && !info->force) fail(kBadCommandLine, c.name + " writes no output file, so takes no -o or --force" + usage);
+  if (c.force && !info->force)
+    fail(kBadCommandLine, c.name + " writes no output file, so takes no -o or --force" + usage);
   if (!c.has_output && info->output_required) fail(kBadCommandLine, c.name + ": missing -o FILE" + usage);
   if (c.has_output && c.output.empty()) fail(kBadCommandLine, c.name + ": -o needs a file name");
-  if (c.has_sauce_text && !info->sauce) fail(kBadCommandLine, c.name + " takes no --title, --author or --group" + usage);
+  if (c.has_sauce_text && !info->sauce)
+    fail(kBadCommandLine, c.name + " takes no --title, --author or --group" + usage);
   if (c.print && !info->print) fail(kBadCommandLine, c.name + " takes no --print" + usage);
   const std::pair<const char*, std::pair<const std::string*, size_t>> fields[] = {
       {"--title", {&c.title, kSauceTitle}},

@@ -96,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   wad::Directory apart;
-  check(wad::read_directory(data, data + wad::header_offset(data), size, apart) && apart.lumps.size() == dir.lumps.size(),
-        "header and entries read apart agree");
+  check(
+      wad::read_directory(data, data + wad::header_offset(data), size, apart) && apart.lumps.size() == dir.lumps.size(),
+      "header and entries read apart agree");
 
   std::vector<uint8_t> file(data, data + size);
   // As the editor saves: the screen lump, or a new ENDOOM.

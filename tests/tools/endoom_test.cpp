@@ -645,7 +645,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "is not a lump name"},
         FailCase{"InsertTakesNoOutput", {"insert", "mod.wad", "pic.bin", "-o", "x.wad"}, kCommandLine, "takes no -o ("},
         FailCase{"PackWithoutOutput", {"pack", "pic.bin"}, kCommandLine, "pack: missing -o"},
-        FailCase{"PackNoLumpName", {"pack", "pic.bin", "-o", "new.wad", "SEVEN.LMP"}, kCommandLine, "is not a lump name"},
+        FailCase{
+            "PackNoLumpName", {"pack", "pic.bin", "-o", "new.wad", "SEVEN.LMP"}, kCommandLine, "is not a lump name"},
         FailCase{"ShowTakesNoForce", {"show", "pic.bin", "--force"}, kCommandLine, "takes no -o or --force"},
         FailCase{"ExportWithoutOutput", {"export", "pic.bin"}, kCommandLine, "export: missing -o"},
         FailCase{"ExportLongTitle",
@@ -684,7 +685,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kFiles,
                  "'no/such/out.bin': cannot be created"},
         FailCase{"ExtractNonWad", {"extract", "notes.txt"}, kFiles, "not a WAD"},
-        FailCase{"InsertShortScreen", {"insert", "mod.wad", "short.bin"}, kFiles, "exactly 4000 bytes, this file has 3999"},
+        FailCase{
+            "InsertShortScreen", {"insert", "mod.wad", "short.bin"}, kFiles, "exactly 4000 bytes, this file has 3999"},
         FailCase{"InsertLongScreen", {"insert", "mod.wad", "long.bin"}, kFiles, "this file has 4001"},
         FailCase{"InsertMissingScreen", {"insert", "mod.wad", "nothere.bin"}, kFiles, "'nothere.bin': no such file"},
         FailCase{"InsertIntoAMissingWad", {"insert", "nothere.wad", "pic.bin"}, kFiles, "'nothere.wad': no such file"},
@@ -694,7 +696,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"InsertOverAPalette", {"insert", "mod.wad", "pic.bin", "PLAYPAL"}, kFiles, "lump PLAYPAL is 3 bytes"},
         FailCase{"InsertOverAMapMarker", {"insert", "mod.wad", "pic.bin", "map01"}, kFiles, "lump MAP01 is 0 bytes"},
         FailCase{"PackOverAFile", {"pack", "pic.bin", "-o", "taken.bin"}, kFiles, "already exists"},
-        FailCase{"PackOverAFolder", {"pack", "pic.bin", "-o", "folder", "--force"}, kFiles, "'folder': not a regular file"},
+        FailCase{
+            "PackOverAFolder", {"pack", "pic.bin", "-o", "folder", "--force"}, kFiles, "'folder': not a regular file"},
         FailCase{"PackShortScreen", {"pack", "short.bin", "-o", "new.wad"}, kFiles, "exactly 4000 bytes"},
         FailCase{"PackMissingScreen", {"pack", "nothere.bin", "-o", "new.wad"}, kFiles, "'nothere.bin': no such file"},
         FailCase{"ShowMissingFile", {"show", "nothere.bin"}, kFiles, "no such file"},
@@ -876,7 +879,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"UnknownOption", {"list", "--x\x1b[2J"}, 2, "unknown option '--x\\x1B[2J'"},
         NameCase{"NotALumpName", {"extract", kWad, "\x1b[2J"}, 2, "'\\x1B[2J' is not a lump name"},
         NameCase{"Listed", {"list", kWad}, 0, kWadShown + ": PWAD, 1 lump\n"},
-        NameCase{"Extracted", {"extract", kWad, "-o", kMissing}, 0, "wrote ENDOOM of " + kWadShown + " to " + kMissingShown},
+        NameCase{
+            "Extracted", {"extract", kWad, "-o", kMissing}, 0, "wrote ENDOOM of " + kWadShown + " to " + kMissingShown},
         NameCase{"Inserted", {"insert", kWad, "pic.bin"}, 0, "replaced ENDOOM in " + kWadShown},
         NameCase{"Packed", {"pack", "pic.bin", "-o", kMissing}, 0, "wrote " + kMissingShown + " holding ENDOOM"}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -57,7 +57,8 @@ uint32_t le32(const uint8_t* p) {
 // colour map, one lump of nearly all the file (a hole with bytes at both
 // ends), a last small lump and the directory at the very end.
 std::vector<BigLump> make_big_wad(const std::string& path, uint64_t size, const Bytes& endoom) {
-  std::vector<BigLump> lumps = {{"PLAYPAL", 12, 768, true}, {"ENDOOM", 780, 4000, true}, {"COLORMAP", 4780, 8704, true}};
+  std::vector<BigLump> lumps = {
+      {"PLAYPAL", 12, 768, true}, {"ENDOOM", 780, 4000, true}, {"COLORMAP", 4780, 8704, true}};
   uint64_t dir_at = size - 5 * 16;
   uint64_t tail_at = dir_at - 4096;
   lumps.push_back({"HUGE", 13484, tail_at - 13484, false});
