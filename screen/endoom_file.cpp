@@ -16,11 +16,9 @@
 #include "screen/file_io.h"
 #include "screen/file_record.h"
 #include "wad/wad_directory.h"
+#include "wad/wad_file.h"
 
 namespace {
-
-// WAD offsets are signed 32-bit.
-constexpr long long kLargestWad = 0x7FFFFFFF;
 
 int no_screen_found = 0;
 
@@ -38,41 +36,47 @@ bool split_lump_name(const char* path, std::string& file, std::string& lump) {
 // What a name holds, as loading and saving see it.
 enum class Held { Nothing, Picture, Wad, Refused };
 
+// A WAD stays open while it is loaded from or saved into: only its header,
+// its directory and the lumps asked for are read, whatever its size.
 struct Contents {
   Held held = Held::Refused;
-  ScreenImage start = {};      // the first 4000 bytes; zero past a short file's end
-  std::vector<uint8_t> bytes;  // a WAD, whole
+  ScreenImage start = {};  // the first 4000 bytes; zero past a short file's end
+  int fd = -1;
+  uint64_t size = 0;
   wad::Directory dir;
+  Contents() = default;
+  Contents(const Contents&) = delete;
+  Contents& operator=(const Contents&) = delete;
+  ~Contents() {
+    if (fd >= 0) close(fd);
+  }
 };
 
 // A file is a WAD when it starts with IWAD or PWAD and is not 4000 bytes
 // long (so every ENDOOM file stays one). Its directory must then be sound,
 // or the file is refused: never read as a picture, never written over. A
-// picture that merely starts with the mark is not read whole to find out.
+// picture that merely starts with the mark is not read on to find out.
 void examine(const char* path, Contents& c) {
   long long size = 0;
-  int fd = open_regular_file(path, size);
-  if (fd < 0) {
+  c.fd = open_regular_file(path, size);
+  if (c.fd < 0) {
     c.held = errno == ENOENT ? Held::Nothing : Held::Refused;
     return;
   }
+  c.size = static_cast<uint64_t>(size);
   size_t got = 0;
-  if (!read_up_to(fd, c.start, sizeof c.start, got)) {
+  std::vector<uint8_t> entries;
+  if (!read_up_to(c.fd, c.start, sizeof c.start, got)) {
     c.held = Held::Refused;
   } else if (size == pc::kVideoBytes || !wad::has_wad_mark(c.start, got)) {
     c.held = Held::Picture;
-  } else if (got < wad::kHeaderSize || size > kLargestWad || !wad::header_fits(c.start, static_cast<uint64_t>(size))) {
-    c.held = Held::Refused;
+  } else if (got != std::min<uint64_t>(c.size, sizeof c.start)) {
+    c.held = Held::Refused;  // it changed size while being read
   } else {
-    c.bytes.assign(c.start, c.start + got);
-    c.bytes.resize(static_cast<size_t>(size));
-    size_t rest = 0;
-    // A file that changed size while being read is not taken.
-    bool whole = got <= c.bytes.size() && read_up_to(fd, c.bytes.data() + got, c.bytes.size() - got, rest) &&
-                 got + rest == c.bytes.size();
-    c.held = whole && wad::read_directory(c.bytes.data(), c.bytes.size(), c.dir) ? Held::Wad : Held::Refused;
+    c.held = got >= wad::kHeaderSize && wad::read_directory_from(c.fd, c.start, c.size, c.dir, entries)
+                 ? Held::Wad
+                 : Held::Refused;
   }
-  close(fd);
 }
 
 int screen_lump(const wad::Directory& dir, bool named, const std::string& lump) {
@@ -82,6 +86,19 @@ int screen_lump(const wad::Directory& dir, bool named, const std::string& lump) 
 bool ends_in_wad(const char* path) {
   size_t length = std::strlen(path);
   return length >= 4 && strcasecmp(path + length - 4, ".wad") == 0;
+}
+
+// A lump of the same size is written in place; anything else rewrites the
+// file through the safe save, the other lumps streamed from the old one.
+bool save_into_wad(const Contents& c, const char* path, int index, const char* name, const ScreenImage& image) {
+  wad::Rebuild plan = wad::plan_rebuild(c.dir, c.size, index, name, sizeof image);
+  if (!plan.fits) return false;
+  if (plan.in_place) return write_in_place(path, c.fd, c.size, plan.lump_at, image, sizeof image);
+  std::vector<SavePart> parts;
+  for (const wad::Piece& piece : wad::rebuild_pieces(plan, image)) {
+    parts.push_back({piece.data, piece.from, piece.size});
+  }
+  return write_file_safely(path, c.fd, parts.data(), parts.size(), nullptr);
 }
 
 }  // namespace
@@ -108,7 +125,7 @@ int load_image(const char* path) {
     if (!wad::may_take_screen(found)) return 0;
     // A text-screen lump of another size (a record after the screen, or a
     // short one) is read like a file of that size.
-    std::memcpy(buffer, &c.bytes[found.offset], std::min<size_t>(found.size, sizeof buffer));
+    if (!wad::read_at(c.fd, found.offset, buffer, std::min<size_t>(found.size, sizeof buffer))) return 0;
   } else if (c.held == Held::Picture && !named) {
     std::memcpy(buffer, c.start, sizeof buffer);
   } else {
@@ -140,9 +157,7 @@ int save_image(const char* path) {
     // ever written over.
     int index = screen_lump(c.dir, named, lump);
     if (index >= 0 && !wad::may_take_screen(c.dir.lumps[static_cast<size_t>(index)])) return 0;
-    std::vector<uint8_t> out =
-        wad::with_lump(c.bytes, c.dir, index, named ? lump.c_str() : "ENDOOM", buffer, sizeof buffer);
-    saved = !out.empty() && write_file_safely(named ? file.c_str() : path, out.data(), out.size());
+    saved = save_into_wad(c, named ? file.c_str() : path, index, named ? lump.c_str() : "ENDOOM", buffer);
   } else if (c.held == Held::Refused) {
     return 0;
   } else if (c.held == Held::Nothing && !named && ends_in_wad(path)) {

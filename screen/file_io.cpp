@@ -4,21 +4,42 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-bool write_fully(int fd, const uint8_t* buffer, size_t count) {
+// The source's bytes go through a buffer of this size.
+constexpr size_t kChunk = size_t{1} << 20;
+
+bool write_at(int fd, const uint8_t* buffer, size_t count, uint64_t at) {
   size_t done = 0;
   while (done < count) {
-    ssize_t n = write(fd, buffer + done, count - done);
+    ssize_t n = pwrite(fd, buffer + done, count - done, static_cast<off_t>(at + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+bool read_at(int fd, uint8_t* buffer, size_t count, uint64_t at) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool all_zero(const uint8_t* bytes, size_t count) {
+  return count == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0);
 }
 
 std::string directory_of(const std::string& path) {
@@ -97,56 +118,116 @@ bool read_up_to(int fd, uint8_t* buffer, size_t count, size_t& got) {
   return true;
 }
 
-bool read_whole_file(const char* path, std::vector<uint8_t>& out, size_t limit) {
-  long long size = 0;
-  int fd = open_regular_file(path, size);
-  if (fd < 0) return false;
-  if (static_cast<unsigned long long>(size) > limit) {
-    close(fd);
+namespace {
+
+// Where a save writes and what the written file must keep.
+struct SaveTarget {
+  std::string file;       // the links followed
+  std::string directory;  // where the new contents are written first
+  bool exists = false;
+  struct stat st {};
+  mode_t mode = 0666;
+};
+
+bool find_target(const char* path, SaveTarget& t) {
+  if (!path[0] || !resolve_links(path, t.file)) return false;
+  t.directory = directory_of(t.file);
+  struct stat dir_st;
+  if (stat(t.directory.c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode) || !writable(t.directory, dir_st)) {
     return false;
   }
-  out.resize(static_cast<size_t>(size));
-  size_t got = 0;
-  bool ok = read_up_to(fd, out.data(), out.size(), got);
-  close(fd);
-  // A file that changed size while being read is not taken.
-  return ok && got == out.size();
-}
-
-bool write_file_safely(const char* path, const uint8_t* data, size_t size) {
-  std::string target;
-  if (!path[0] || !resolve_links(path, target)) return false;
-  std::string directory = directory_of(target);
-  struct stat dir_st;
-  if (stat(directory.c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode) || !writable(directory, dir_st)) return false;
-
-  mode_t mode = 0666;
-  struct stat st;
-  bool exists = stat(target.c_str(), &st) == 0;
-  if (exists) {
-    if (!S_ISREG(st.st_mode) || !writable(target, st)) return false;
-    mode = st.st_mode & 07777;
+  t.exists = stat(t.file.c_str(), &t.st) == 0;
+  if (t.exists) {
+    if (!S_ISREG(t.st.st_mode) || !writable(t.file, t.st)) return false;
+    t.mode = t.st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
     umask(mask);
-    mode = 0666 & ~mask;
+    t.mode = 0666 & ~mask;
   }
+  return true;
+}
+
+bool write_parts(int fd, int source, const SavePart* parts, size_t count, SaveProgress progress) {
+  uint64_t total = 0;
+  bool from_source = false;
+  for (size_t i = 0; i < count; ++i) {
+    total += parts[i].size;
+    from_source = from_source || (!parts[i].data && parts[i].size);
+  }
+  std::vector<uint8_t> buffer;
+  if (from_source) {
+    struct stat st;
+    if (fstat(source, &st) != 0) return false;
+    for (size_t i = 0; i < count; ++i) {
+      if (!parts[i].data && parts[i].from + parts[i].size > static_cast<uint64_t>(st.st_size)) return false;
+    }
+    buffer.resize(kChunk);
+  }
+  uint64_t at = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const SavePart& part = parts[i];
+    if (part.data) {
+      if (!write_at(fd, part.data, part.size, at)) return false;
+      at += part.size;
+      if (progress) progress(at, total);
+      continue;
+    }
+    for (uint64_t done = 0; done < part.size;) {
+      size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, part.size - done));
+      if (!read_at(source, buffer.data(), n, part.from + done)) return false;
+      // A run of zeros stays a hole: the fresh file reads as zeros there.
+      if (!all_zero(buffer.data(), n) && !write_at(fd, buffer.data(), n, at)) return false;
+      done += n;
+      at += n;
+      if (progress) progress(at, total);
+    }
+  }
+  return ftruncate(fd, static_cast<off_t>(total)) == 0;
+}
+
+}  // namespace
+
+bool write_file_safely(const char* path, const uint8_t* data, size_t size) {
+  SavePart part{data, 0, size};
+  return write_file_safely(path, -1, &part, size ? 1 : 0, nullptr);
+}
+
+bool write_file_safely(const char* path, int source, const SavePart* parts, size_t count, SaveProgress progress) {
+  SaveTarget t;
+  if (!find_target(path, t)) return false;
 
   // The new contents go to a fresh file beside the old one, which is
   // replaced only once they are safely written. Its name is short so that
   // it fits even where the file's own name is as long as names can be.
-  std::string temp = directory + "/.vellumix-XXXXXX";
+  std::string temp = t.directory + "/.vellumix-XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
-  bool ok = write_fully(fd, data, size) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  if (ok && exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
+  bool ok = write_parts(fd, source, parts, count, progress) && fchmod(fd, t.mode) == 0 && fsync(fd) == 0;
+  if (ok && t.exists && fchown(fd, t.st.st_uid, t.st.st_gid) != 0) {
     // Only the owner may give the file away; keeping the user's own
     // ownership is fine.
   }
   ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), target.c_str()) != 0) {
+  if (!ok || rename(temp.c_str(), t.file.c_str()) != 0) {
     unlink(temp.c_str());
     return false;
   }
   return true;
+}
+
+bool write_in_place(const char* path, int source, uint64_t source_size, uint64_t offset, const uint8_t* data,
+                    size_t size) {
+  SaveTarget t;
+  struct stat src;
+  if (!find_target(path, t) || !t.exists || fstat(source, &src) != 0) return false;
+  // The links are followed already; the file must be the one that was read.
+  int fd = open(t.file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == src.st_dev && st.st_ino == src.st_ino &&
+            static_cast<uint64_t>(st.st_size) == source_size && offset + size <= source_size &&
+            write_at(fd, data, size, offset) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  return ok;
 }

@@ -1,8 +1,7 @@
-// Whole-file reads and the safe save every written file goes through.
+// Reading regular files, and the safe save every written file goes through.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Only regular files are read: a FIFO, socket, device or directory is
 // refused at once, never waited on.
@@ -13,12 +12,32 @@ int open_regular_file(const char* path, long long& size);
 // Reads up to count bytes; false on a read error.
 bool read_up_to(int fd, uint8_t* buffer, size_t count, size_t& got);
 
-// The whole file, refused beyond limit bytes.
-bool read_whole_file(const char* path, std::vector<uint8_t>& out, size_t limit);
-
 // Writes the file so that a failure leaves the old one as it was: a
 // read-only file or directory fails, the old file's permissions stay, a
 // symbolic link is written through to the file it names, except one that
 // the system itself would not follow (someone else's link in a sticky
 // folder that anyone may write to).
 bool write_file_safely(const char* path, const uint8_t* data, size_t size);
+
+// A stretch of a file being saved: new bytes, or (data null) `size` bytes
+// of the source file from offset `from`.
+struct SavePart {
+  const uint8_t* data;
+  uint64_t from;
+  uint64_t size;
+};
+// Told how many bytes of how many are written, as the save goes on.
+using SaveProgress = void (*)(uint64_t done, uint64_t total);
+
+// The safe save of a file made of these parts in order, the source's bytes
+// streamed through a small buffer so that a file of any size costs a few
+// MB; a source that ends early fails the save. The new file stays sparse
+// where the source's bytes are zero. progress may be null.
+bool write_file_safely(const char* path, int source, const SavePart* parts, size_t count, SaveProgress progress);
+
+// Writes the bytes over the file's own at offset, with fsync, where the
+// file is the one open as source and still source_size bytes long: nothing
+// else of it is written or read. The safe save's rules say whether it may
+// be written (read-only file or directory, links).
+bool write_in_place(const char* path, int source, uint64_t source_size, uint64_t offset, const uint8_t* data,
+                    size_t size);

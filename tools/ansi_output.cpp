@@ -83,6 +83,19 @@ std::string terminal_text(const uint8_t* screen, term::ColourDepth depth) {
   return out;
 }
 
+std::string glyph_text(const uint8_t* screen) {
+  std::string out;
+  out.reserve(kColumns * kRows * 3 + kRows);
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      char glyph[4];
+      out.append(glyph, static_cast<size_t>(vga::cp437_utf8(screen[(row * kColumns + col) * 2], glyph)));
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 uint8_t ansi_art_byte(uint8_t ch) {
   switch (ch) {
     case 0x00:

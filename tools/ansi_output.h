@@ -11,6 +11,9 @@ namespace endoom {
 // colours at that depth, SGR 5 on blinking cells; every line ends with a
 // reset and a newline.
 std::string terminal_text(const uint8_t* screen, term::ColourDepth depth);
+// The same 25 lines with the glyphs alone, for a terminal without colours:
+// UTF-8 and a newline after each line, no control sequence at all.
+std::string glyph_text(const uint8_t* screen);
 
 // The byte an ANSI art file holds for a cell's character. Viewers act on
 // BEL, BS, TAB, LF, CR, SUB (end of file) and ESC instead of drawing them,

@@ -4,14 +4,17 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <utility>
 #include <vector>
 
+#include "screen/escaped_text.h"
 #include "terminal/palette.h"
 #include "tools/ansi_output.h"
 #include "tools/endoom_files.h"
 #include "tools/sauce.h"
+#include "tools/screen_show.h"
 #include "wad/wad_directory.h"
 
 namespace endoom {
@@ -21,11 +24,9 @@ struct CommandInfo {
   const char* name;
   const char* synopsis;
   size_t least, most;  // operands
-  bool output, output_required, force, sauce;
+  bool output, output_required, force, sauce, print;
   void (*run)(const Command&);
 };
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -39,7 +40,7 @@ std::string lower(std::string s) {
 
 std::string checked_lump_name(const std::string& name) {
   if (!wad::valid_lump_name(name.c_str())) {
-    fail(kBadInput, quoted(name) + " is not a lump name (1 to 8 of A-Z 0-9 [ ] - _ \\)");
+    fail(kBadCommandLine, quoted(name) + " is not a lump name (1 to 8 of A-Z 0-9 [ ] - _ \\)");
   }
   return upper(name);
 }
@@ -47,8 +48,9 @@ std::string checked_lump_name(const std::string& name) {
 void say(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 void list(const Command& c) {
-  WadFile wad = read_wad(c.operands[0]);
-  std::printf("%s: %s, %zu lump%s\n", wad.path.c_str(), wad.dir.kind, wad.dir.lumps.size(),
+  WadFile wad;
+  open_wad(c.operands[0], wad);
+  std::printf("%s: %s, %zu lump%s\n", escaped(wad.path).c_str(), wad.dir.kind, wad.dir.lumps.size(),
               wad.dir.lumps.size() == 1 ? "" : "s");
   for (size_t i = 0; i < wad.dir.lumps.size(); ++i) {
     const wad::Lump& lump = wad.dir.lumps[i];
@@ -60,30 +62,31 @@ void list(const Command& c) {
 }
 
 void extract(const Command& c) {
-  WadFile wad = read_wad(c.operands[0]);
+  // The lump name is the command line's: checked before any file is read.
+  std::string lump = c.operands.size() > 1 ? checked_lump_name(c.operands[1]) : "";
+  WadFile wad;
+  open_wad(c.operands[0], wad);
   int index;
-  if (c.operands.size() > 1) {
-    std::string name = checked_lump_name(c.operands[1]);
-    index = wad::find_lump(wad.dir, name.c_str());
-    if (index < 0) fail(kBadInput, quoted(wad.path) + ": no lump named " + name);
+  if (!lump.empty()) {
+    index = wad::find_lump(wad.dir, lump.c_str());
+    if (index < 0) fail(kFileFailure, quoted(wad.path) + ": no lump named " + lump);
   } else {
-    index = wad::find_screen_lump(wad.dir);
-    if (index < 0) fail(kBadInput, quoted(wad.path) + ": no text-screen lump (ENDOOM, ENDBOOM, ENDTEXT or ENDSTRF)");
+    index = screen_lump_of(wad);
   }
   std::vector<uint8_t> screen = screen_lump_bytes(wad, index);
   std::string name = printable_name(wad.dir.lumps[static_cast<size_t>(index)].name);
   std::string out = c.has_output ? c.output : lower(name) + ".bin";
   write_output(out, screen, c.force);
-  say("wrote " + name + " of " + wad.path + " to " + out);
+  say("wrote " + name + " of " + escaped(wad.path) + " to " + escaped(out));
 }
 
 void insert(const Command& c) {
-  WadFile wad = read_wad(c.operands[0]);
+  std::string name = c.operands.size() > 2 ? checked_lump_name(c.operands[2]) : "";
+  WadFile wad;
+  open_wad(c.operands[0], wad);
   std::vector<uint8_t> screen = read_screen_file(c.operands[1]);
   int index;
-  std::string name;
-  if (c.operands.size() > 2) {
-    name = checked_lump_name(c.operands[2]);
+  if (!name.empty()) {
     index = wad::find_lump(wad.dir, name.c_str());
   } else {
     // As the editor saves into a WAD: its screen lump, or a new ENDOOM.
@@ -95,29 +98,35 @@ void insert(const Command& c) {
     name = printable_name(lump.name);
     // A palette or a map marker would be lost under the screen.
     if (!wad::may_take_screen(lump) && !c.force) {
-      fail(kBadInput, quoted(wad.path) + ": lump " + name + " is " + std::to_string(lump.size) +
-                          " bytes and not a text screen; --force replaces it anyway");
+      fail(kFileFailure, quoted(wad.path) + ": lump " + name + " is " + std::to_string(lump.size) +
+                             " bytes and not a text screen; --force replaces it anyway");
     }
   }
-  std::vector<uint8_t> out = wad::with_lump(wad.bytes, wad.dir, index, name.c_str(), screen.data(), screen.size());
-  if (out.empty()) fail(kBadInput, quoted(wad.path) + ": the WAD would grow past the 2 GiB a WAD can hold");
-  replace_file(wad.path, out);
-  say((index >= 0 ? "replaced " + name + " in " : "added " + name + " to ") + wad.path);
+  put_screen(wad, index, name, screen);
+  say((index >= 0 ? "replaced " + name + " in " : "added " + name + " to ") + escaped(wad.path));
 }
 
 void pack(const Command& c) {
-  std::vector<uint8_t> screen = read_screen_file(c.operands[0]);
   std::string name = c.operands.size() > 1 ? checked_lump_name(c.operands[1]) : "ENDOOM";
+  std::vector<uint8_t> screen = read_screen_file(c.operands[0]);
   write_output(c.output, wad::single_lump_pwad(name.c_str(), screen.data(), screen.size()), c.force);
-  say("wrote " + c.output + " holding " + name);
+  say("wrote " + escaped(c.output) + " holding " + name);
 }
 
 void show(const Command& c) {
   std::vector<uint8_t> screen = read_screen_source(c.operands[0]);
-  std::string text =
-      terminal_text(screen.data(), term::choose_colour_depth(std::getenv("TERM"), std::getenv("COLORTERM")));
+  if (!c.print && can_show_full_screen()) {
+    show_until_key(screen.data());
+    return;
+  }
+  // Without TERM, or with a dumb one, no colour can be asked for.
+  const char* term_name = std::getenv("TERM");
+  bool colours = term_name && *term_name && std::strcmp(term_name, "dumb") != 0;
+  std::string text = colours
+                         ? terminal_text(screen.data(), term::choose_colour_depth(term_name, std::getenv("COLORTERM")))
+                         : glyph_text(screen.data());
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    fail(kIoFailure, "cannot write to standard output");
+    fail(kFileFailure, "cannot write to standard output");
   }
 }
 
@@ -131,17 +140,17 @@ void export_art(const Command& c) {
   std::array<uint8_t, kSauceBytes> record = sauce_record(info);
   bytes.insert(bytes.end(), record.begin(), record.end());
   write_output(c.output, bytes, c.force);
-  say("wrote " + c.output);
+  say("wrote " + escaped(c.output));
 }
 
 constexpr CommandInfo kCommands[] = {
-    {"list", "endoom list FILE.wad", 1, 1, false, false, false, false, list},
-    {"extract", "endoom extract FILE.wad [LUMP] [-o OUT] [--force]", 1, 2, true, false, true, false, extract},
-    {"insert", "endoom insert FILE.wad SCREEN [LUMP] [--force]", 2, 3, false, false, true, false, insert},
-    {"pack", "endoom pack SCREEN -o NEW.wad [LUMP] [--force]", 1, 2, true, true, true, false, pack},
-    {"show", "endoom show FILE", 1, 1, false, false, false, false, show},
+    {"list", "endoom list FILE.wad", 1, 1, false, false, false, false, false, list},
+    {"extract", "endoom extract FILE.wad [LUMP] [-o OUT] [--force]", 1, 2, true, false, true, false, false, extract},
+    {"insert", "endoom insert FILE.wad SCREEN [LUMP] [--force]", 2, 3, false, false, true, false, false, insert},
+    {"pack", "endoom pack SCREEN -o NEW.wad [LUMP] [--force]", 1, 2, true, true, true, false, false, pack},
+    {"show", "endoom show FILE [--print]", 1, 1, false, false, false, false, true, show},
     {"export", "endoom export FILE -o OUT.ans [--force] [--title T] [--author A] [--group G]", 1, 1, true, true, true,
-     true, export_art},
+     true, false, export_art},
 };
 
 const CommandInfo* find_command(const std::string& name) {
@@ -155,24 +164,28 @@ const CommandInfo* find_command(const std::string& name) {
 
 void run_command(const Command& c) {
   const CommandInfo* info = find_command(c.name);
-  if (!info) fail(kBadInput, "unknown command " + quoted(c.name) + " (endoom --help lists them)");
+  if (!info) fail(kBadCommandLine, "unknown command " + quoted(c.name) + " (endoom --help lists them)");
   std::string usage = std::string(" (usage: ") + info->synopsis + ")";
-  if (c.operands.size() < info->least) fail(kBadInput, c.name + ": missing arguments" + usage);
-  if (c.operands.size() > info->most) fail(kBadInput, c.name + ": too many arguments" + usage);
+  if (c.operands.size() < info->least) fail(kBadCommandLine, c.name + ": missing arguments" + usage);
+  if (c.operands.size() > info->most) fail(kBadCommandLine, c.name + ": too many arguments" + usage);
   if (c.has_output && !info->output) {
-    fail(kBadInput, c.name + " writes no output file, so takes no -o" + (info->force ? "" : " or --force") + usage);
+    fail(kBadCommandLine,
+         c.name + " writes no output file, so takes no -o" + (info->force ? "" : " or --force") + usage);
   }
-  if (c.force && !info->force) fail(kBadInput, c.name + " writes no output file, so takes no -o or --force" + usage);
-  if (!c.has_output && info->output_required) fail(kBadInput, c.name + ": missing -o FILE" + usage);
-  if (c.has_output && c.output.empty()) fail(kBadInput, c.name + ": -o needs a file name");
-  if (c.has_sauce_text && !info->sauce) fail(kBadInput, c.name + " takes no --title, --author or --group" + usage);
+  if (c.force && !info->force)
+    fail(kBadCommandLine, c.name + " writes no output file, so takes no -o or --force" + usage);
+  if (!c.has_output && info->output_required) fail(kBadCommandLine, c.name + ": missing -o FILE" + usage);
+  if (c.has_output && c.output.empty()) fail(kBadCommandLine, c.name + ": -o needs a file name");
+  if (c.has_sauce_text && !info->sauce)
+    fail(kBadCommandLine, c.name + " takes no --title, --author or --group" + usage);
+  if (c.print && !info->print) fail(kBadCommandLine, c.name + " takes no --print" + usage);
   const std::pair<const char*, std::pair<const std::string*, size_t>> fields[] = {
       {"--title", {&c.title, kSauceTitle}},
       {"--author", {&c.author, kSauceAuthor}},
       {"--group", {&c.group, kSauceGroup}}};
   for (const auto& [option, field] : fields) {
     std::string problem = sauce_field_problem(*field.first, field.second);
-    if (!problem.empty()) fail(kBadInput, std::string(option) + " " + problem);
+    if (!problem.empty()) fail(kBadCommandLine, std::string(option) + " " + problem);
   }
   info->run(c);
 }

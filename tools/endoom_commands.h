@@ -11,12 +11,14 @@ struct Command {
   bool has_output = false;
   std::string output;  // -o
   bool force = false;  // write over an existing output
+  bool print = false;  // show: the text even on a terminal
   bool has_sauce_text = false;
   std::string title, author, group;  // export's SAUCE fields
 };
 
 // Runs the command; a failure throws Failure (tools/endoom_files.h) before
-// anything is written.
+// anything is written: kBadCommandLine for what the command line asks,
+// kFileFailure for anything about the files.
 void run_command(const Command& command);
 
 }  // namespace endoom

@@ -4,71 +4,84 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "screen/escaped_text.h"
 #include "screen/file_io.h"
+#include "tools/progress_bar.h"
+#include "wad/wad_file.h"
 
 namespace endoom {
 namespace {
-
-// WAD offsets are signed 32-bit, so no WAD is larger.
-constexpr size_t kLargestWad = 0x7FFFFFFF;
 
 int32_t le32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+// Closes the descriptor on every way out.
+struct OpenFile {
+  int fd = -1;
+  ~OpenFile() {
+    if (fd >= 0) close(fd);
+  }
+};
 
-// A missing name or a directory is the user's mistake; a file that is
-// there but can't be read is an I/O failure.
-std::vector<uint8_t> read_input(const std::string& path, size_t limit) {
+// A regular file opened for reading, its size given; the reason otherwise.
+int open_input(const std::string& path, uint64_t& size) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) fail(kBadInput, quoted(path) + ": no such file");
-    fail(kIoFailure, quoted(path) + ": " + std::strerror(errno));
+    if (errno == ENOENT || errno == ENOTDIR) fail(kFileFailure, quoted(path) + ": no such file");
+    fail(kFileFailure, quoted(path) + ": " + std::strerror(errno));
   }
-  if (!S_ISREG(st.st_mode)) fail(kBadInput, quoted(path) + ": not a regular file");
-  if (static_cast<unsigned long long>(st.st_size) > limit) {
-    fail(kBadInput, quoted(path) + ": too large for a WAD (" + std::to_string(st.st_size) + " bytes)");
+  if (!S_ISREG(st.st_mode)) fail(kFileFailure, quoted(path) + ": not a regular file");
+  long long length = 0;
+  int fd = open_regular_file(path.c_str(), length);
+  if (fd < 0) {
+    fail(kFileFailure, quoted(path) + ": " + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
   }
-  std::vector<uint8_t> bytes;
-  if (!read_whole_file(path.c_str(), bytes, limit)) fail(kIoFailure, quoted(path) + ": cannot be read");
-  return bytes;
+  size = static_cast<uint64_t>(length);
+  return fd;
 }
 
-// Why the directory reader refused the bytes, in the user's terms.
-std::string why_not_a_wad(const std::vector<uint8_t>& b) {
-  if (b.size() == kScreenBytes) return "a 4000-byte file is a screen, not a WAD";
-  if (b.size() < 4 || (std::memcmp(b.data(), "IWAD", 4) != 0 && std::memcmp(b.data(), "PWAD", 4) != 0)) {
-    return "not a WAD (it does not start with IWAD or PWAD)";
-  }
-  if (b.size() < wad::kHeaderSize) return "damaged WAD: the header is cut short";
-  int32_t count = le32(&b[4]), offset = le32(&b[8]);
+[[noreturn]] void unreadable(const std::string& path) {
+  fail(kFileFailure, quoted(path) + ": cannot be read" + (errno ? std::string(": ") + std::strerror(errno) : ""));
+}
+
+// Reads the header and directory of wad.fd; empty when they are sound,
+// else why the file is not a WAD, in the user's terms.
+std::string read_wad_directory(WadFile& wad) {
+  uint64_t size = wad.size;
+  if (size == kScreenBytes) return "a 4000-byte file is a screen, not a WAD";
+  uint8_t header[wad::kHeaderSize] = {};
+  size_t got = static_cast<size_t>(std::min<uint64_t>(size, sizeof header));
+  errno = 0;
+  if (!wad::read_at(wad.fd, 0, header, got)) unreadable(wad.path);
+  if (!wad::has_wad_mark(header, got)) return "not a WAD (it does not start with IWAD or PWAD)";
+  if (got < wad::kHeaderSize) return "damaged WAD: the header is cut short";
+  if (size > wad::kLargestWad) return "too large for a WAD (" + std::to_string(size) + " bytes)";
+  int32_t count = wad::header_count(header), offset = wad::header_offset(header);
   if (count < 0) return "damaged WAD: negative lump count " + std::to_string(count);
   if (offset < 0) return "damaged WAD: negative directory offset " + std::to_string(offset);
-  uint64_t end = static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * wad::kEntrySize;
-  if (end > b.size()) {
+  if (!wad::header_fits(header, size)) {
     return "damaged WAD: its directory of " + std::to_string(count) + " lumps at offset " + std::to_string(offset) +
-           " runs past the end of the file (" + std::to_string(b.size()) + " bytes)";
+           " runs past the end of the file (" + std::to_string(size) + " bytes)";
   }
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* entry = &b[static_cast<size_t>(offset) + static_cast<size_t>(i) * wad::kEntrySize];
-    int32_t at = le32(entry), size = le32(entry + 4);
-    if (at < 0 || size < 0 || static_cast<uint64_t>(at) + static_cast<uint64_t>(size) > b.size()) {
-      char name[9] = {};
-      std::memcpy(name, entry + 8, 8);
-      return "damaged WAD: lump " + std::to_string(i + 1) + " (" + printable_name(name) + ", offset " +
-             std::to_string(at) + ", size " + std::to_string(size) + ") lies outside the file";
-    }
+  std::vector<uint8_t> entries(wad::directory_bytes(header));
+  errno = 0;
+  if (!wad::read_at(wad.fd, static_cast<uint64_t>(offset), entries.data(), entries.size())) unreadable(wad.path);
+  int i = wad::first_lump_outside(entries.data(), static_cast<size_t>(count), size);
+  if (i >= 0) {
+    const uint8_t* entry = &entries[static_cast<size_t>(i) * wad::kEntrySize];
+    char name[9] = {};
+    std::memcpy(name, entry + 8, 8);
+    return "damaged WAD: lump " + std::to_string(i + 1) + " (" + printable_name(name) + ", offset " +
+           std::to_string(le32(entry)) + ", size " + std::to_string(le32(entry + 4)) + ") lies outside the file";
   }
-  return "damaged WAD";
-}
-
-bool is_wad(const std::vector<uint8_t>& bytes, wad::Directory& dir) {
-  return bytes.size() != kScreenBytes && wad::read_directory(bytes.data(), bytes.size(), dir);
+  if (!wad::read_directory(header, entries.data(), size, wad.dir)) return "damaged WAD";
+  return "";
 }
 
 bool write_fully(int fd, const uint8_t* data, size_t size) {
@@ -86,6 +99,8 @@ bool write_fully(int fd, const uint8_t* data, size_t size) {
 
 void fail(int status, const std::string& message) { throw Failure{status, message}; }
 
+std::string quoted(const std::string& name) { return "'" + escaped(name) + "'"; }
+
 std::string printable_name(const char* name) {
   std::string out;
   for (int i = 0; i < 8 && name[i]; ++i) {
@@ -95,31 +110,48 @@ std::string printable_name(const char* name) {
   return out;
 }
 
-WadFile read_wad(const std::string& path) {
-  WadFile wad;
+WadFile::~WadFile() {
+  if (fd >= 0) close(fd);
+}
+
+void open_wad(const std::string& path, WadFile& wad) {
   wad.path = path;
-  wad.bytes = read_input(path, kLargestWad);
-  if (!is_wad(wad.bytes, wad.dir)) fail(kBadInput, quoted(path) + ": " + why_not_a_wad(wad.bytes));
-  return wad;
+  wad.fd = open_input(path, wad.size);
+  std::string why = read_wad_directory(wad);
+  if (!why.empty()) fail(kFileFailure, quoted(path) + ": " + why);
+}
+
+int screen_lump_of(const WadFile& wad) {
+  int index = wad::find_screen_lump(wad.dir);
+  if (index < 0) {
+    fail(kFileFailure, "no text-screen lump in " + escaped(wad.path) + " (no ENDOOM, ENDBOOM, ENDTEXT or ENDSTRF)");
+  }
+  return index;
 }
 
 std::vector<uint8_t> read_screen_file(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size != static_cast<off_t>(kScreenBytes)) {
-    fail(kBadInput, quoted(path) + ": a screen is exactly 4000 bytes, this file has " + std::to_string(st.st_size));
+  OpenFile file;
+  uint64_t size = 0;
+  file.fd = open_input(path, size);
+  if (size != kScreenBytes) {
+    fail(kFileFailure, quoted(path) + ": a screen is exactly 4000 bytes, this file has " + std::to_string(size));
   }
-  std::vector<uint8_t> bytes = read_input(path, kScreenBytes);
-  if (bytes.size() != kScreenBytes) fail(kBadInput, quoted(path) + ": a screen is exactly 4000 bytes");
+  std::vector<uint8_t> bytes(kScreenBytes);
+  errno = 0;
+  if (!wad::read_at(file.fd, 0, bytes.data(), bytes.size())) unreadable(path);
   return bytes;
 }
 
 std::vector<uint8_t> screen_lump_bytes(const WadFile& wad, int index) {
   const wad::Lump& lump = wad.dir.lumps[static_cast<size_t>(index)];
   if (lump.size != kScreenBytes) {
-    fail(kBadInput, quoted(wad.path) + ": lump " + printable_name(lump.name) + " is " + std::to_string(lump.size) +
-                        " bytes, not a 4000-byte screen");
+    fail(kFileFailure, quoted(wad.path) + ": lump " + printable_name(lump.name) + " is " + std::to_string(lump.size) +
+                           " bytes, not a 4000-byte screen");
   }
-  return std::vector<uint8_t>(wad.bytes.begin() + lump.offset, wad.bytes.begin() + lump.offset + lump.size);
+  std::vector<uint8_t> bytes(kScreenBytes);
+  errno = 0;
+  if (!wad::read_at(wad.fd, lump.offset, bytes.data(), bytes.size())) unreadable(wad.path);
+  return bytes;
 }
 
 std::vector<uint8_t> read_screen_source(const std::string& path) {
@@ -127,31 +159,35 @@ std::vector<uint8_t> read_screen_source(const std::string& path) {
   size_t colon = path.rfind(':');
   if (access(path.c_str(), F_OK) != 0 && colon != std::string::npos && colon > 0 &&
       wad::valid_lump_name(path.c_str() + colon + 1)) {
-    WadFile wad = read_wad(path.substr(0, colon));
+    WadFile wad;
+    open_wad(path.substr(0, colon), wad);
     std::string lump = path.substr(colon + 1);
     int index = wad::find_lump(wad.dir, lump.c_str());
-    if (index < 0) fail(kBadInput, quoted(wad.path) + ": no lump named " + lump);
+    if (index < 0) fail(kFileFailure, quoted(wad.path) + ": no lump named " + lump);
     return screen_lump_bytes(wad, index);
   }
-  std::vector<uint8_t> bytes = read_input(path, kLargestWad);
-  if (bytes.size() == kScreenBytes) return bytes;
   WadFile wad;
   wad.path = path;
-  if (!is_wad(bytes, wad.dir)) {
-    fail(kBadInput, quoted(path) + ": neither a 4000-byte screen nor a WAD (" + why_not_a_wad(bytes) + ")");
+  wad.fd = open_input(path, wad.size);
+  if (wad.size == kScreenBytes) {
+    std::vector<uint8_t> bytes(kScreenBytes);
+    errno = 0;
+    if (!wad::read_at(wad.fd, 0, bytes.data(), bytes.size())) unreadable(path);
+    return bytes;
   }
-  wad.bytes = std::move(bytes);
-  int index = wad::find_screen_lump(wad.dir);
-  if (index < 0) fail(kBadInput, quoted(path) + ": no text-screen lump (ENDOOM, ENDBOOM, ENDTEXT or ENDSTRF)");
-  return screen_lump_bytes(wad, index);
+  std::string why = read_wad_directory(wad);
+  if (!why.empty()) fail(kFileFailure, quoted(path) + ": neither a 4000-byte screen nor a WAD (" + why + ")");
+  return screen_lump_bytes(wad, screen_lump_of(wad));
 }
 
 void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bool force) {
   if (force) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) fail(kBadInput, quoted(path) + ": not a regular file");
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      fail(kFileFailure, quoted(path) + ": not a regular file");
+    }
     if (!write_file_safely(path.c_str(), bytes.data(), bytes.size())) {
-      fail(kIoFailure, quoted(path) + ": cannot be written (nothing was changed)");
+      fail(kFileFailure, quoted(path) + ": cannot be written (nothing was changed)");
     }
     return;
   }
@@ -159,22 +195,34 @@ void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bo
   // that appears meanwhile, and refuses a symbolic link of that name.
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (errno == EEXIST) fail(kBadInput, quoted(path) + " already exists (use --force to replace it)");
-    fail(kIoFailure, quoted(path) + ": cannot be created: " + std::strerror(errno));
+    if (errno == EEXIST) fail(kFileFailure, quoted(path) + " already exists (use --force to replace it)");
+    fail(kFileFailure, quoted(path) + ": cannot be created: " + std::strerror(errno));
   }
   bool ok = write_fully(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
   int saved = errno;
   ok = close(fd) == 0 && ok;
   if (!ok) {
     unlink(path.c_str());
-    fail(kIoFailure, quoted(path) + ": cannot be written: " + std::strerror(saved));
+    fail(kFileFailure, quoted(path) + ": cannot be written: " + std::strerror(saved));
   }
 }
 
-void replace_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (!write_file_safely(path.c_str(), bytes.data(), bytes.size())) {
-    fail(kIoFailure, quoted(path) + ": cannot be written (it is unchanged)");
+void put_screen(const WadFile& wad, int index, const std::string& name, const std::vector<uint8_t>& screen) {
+  wad::Rebuild plan = wad::plan_rebuild(wad.dir, wad.size, index, name.c_str(), screen.size());
+  if (!plan.fits) fail(kFileFailure, quoted(wad.path) + ": the WAD would grow past the 2 GiB a WAD can hold");
+  bool ok;
+  if (plan.in_place) {
+    ok = write_in_place(wad.path.c_str(), wad.fd, wad.size, plan.lump_at, screen.data(), screen.size());
+  } else {
+    std::vector<SavePart> parts;
+    for (const wad::Piece& piece : wad::rebuild_pieces(plan, screen.data())) {
+      parts.push_back({piece.data, piece.from, piece.size});
+    }
+    progress_start(plan.size);
+    ok = write_file_safely(wad.path.c_str(), wad.fd, parts.data(), parts.size(), progress_update);
+    progress_clear();
   }
+  if (!ok) fail(kFileFailure, quoted(wad.path) + ": cannot be written (it is unchanged)");
 }
 
 }  // namespace endoom

@@ -9,10 +9,11 @@
 
 namespace endoom {
 
-// Exit statuses besides 0: a file that could not be read or written, and
-// input the command can't take (nothing is written then).
-constexpr int kIoFailure = 1;
-constexpr int kBadInput = 2;
+// Exit statuses besides 0: anything about the files (missing, unreadable,
+// not what the command needs, not to be written over, unwritable), and a
+// command line the program can't take. Nothing is written either way.
+constexpr int kFileFailure = 1;
+constexpr int kBadCommandLine = 2;
 
 // Thrown by every command; main prints "endoom: " and the message on
 // standard error and exits with the status.
@@ -22,18 +23,32 @@ struct Failure {
 };
 [[noreturn]] void fail(int status, const std::string& message);
 
+// A name as messages print it: in quotes, its control characters and
+// bytes that are not UTF-8 as \xNN.
+std::string quoted(const std::string& name);
+
 constexpr size_t kScreenBytes = 4000;
 
+// A WAD open for reading: only its header and directory are read, and
+// then the lumps a command asks for.
 struct WadFile {
   std::string path;
-  std::vector<uint8_t> bytes;
+  int fd = -1;
+  uint64_t size = 0;
   wad::Directory dir;
+  WadFile() = default;
+  WadFile(const WadFile&) = delete;
+  WadFile& operator=(const WadFile&) = delete;
+  ~WadFile();
 };
 
-// The whole file, as the editor tells a WAD from a screen: a WAD is never
-// exactly 4000 bytes, starts with IWAD or PWAD and has a directory that
-// reader accepts. Anything else fails with the reason.
-WadFile read_wad(const std::string& path);
+// As the editor tells a WAD from a screen: a WAD is never exactly 4000
+// bytes long, starts with IWAD or PWAD and has a directory that reader
+// accepts. Anything else fails with the reason.
+void open_wad(const std::string& path, WadFile& wad);
+
+// The first text-screen lump; fails when the WAD has none.
+int screen_lump_of(const WadFile& wad);
 
 // A screen file: exactly 4000 bytes.
 std::vector<uint8_t> read_screen_file(const std::string& path);
@@ -50,9 +65,11 @@ std::vector<uint8_t> read_screen_source(const std::string& path);
 // refused; a failure leaves nothing behind.
 void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bool force);
 
-// An existing file rewritten through the safe save: a failure leaves it as
-// it was.
-void replace_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// The screen into the WAD as lump `index`, or with index -1 as a new lump
+// `name`: a lump of the same size is written in place, anything else
+// rewrites the WAD through the safe save (a failure leaves it as it was),
+// the other lumps streamed through, with a progress bar for a large one.
+void put_screen(const WadFile& wad, int index, const std::string& name, const std::vector<uint8_t>& screen);
 
 // A lump name as it can be printed: bytes outside printable ASCII as '?'.
 std::string printable_name(const char* name);

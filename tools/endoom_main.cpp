@@ -4,13 +4,16 @@
 #include <exception>
 #include <string>
 
+#include "pc/machine.h"
+#include "screen/escaped_text.h"
+#include "terminal/terminal_host.h"
 #include "tools/endoom_commands.h"
 #include "tools/endoom_files.h"
 
 namespace {
 
 using endoom::fail;
-using endoom::kBadInput;
+using endoom::kBadCommandLine;
 
 void print_usage(std::FILE* to) {
   std::fputs(
@@ -30,9 +33,11 @@ void print_usage(std::FILE* to) {
       "      --force replaces any other lump (a palette, a map marker) too\n"
       "  endoom pack SCREEN -o NEW.wad [LUMP] [--force]\n"
       "      a new PWAD holding just SCREEN as LUMP (default ENDOOM)\n"
-      "  endoom show FILE\n"
-      "      prints the screen in colour as the game shows it when it quits: 25\n"
-      "      lines of 80 columns, UTF-8 and SGR colours as TERM and COLORTERM allow\n"
+      "  endoom show FILE [--print]\n"
+      "      the screen as the game shows it when it quits. On a terminal of at\n"
+      "      least 80x25, full-screen until a key is pressed; otherwise, or with\n"
+      "      --print, printed as 25 lines of 80 columns in UTF-8 with SGR colours\n"
+      "      as TERM and COLORTERM allow (the glyphs alone when TERM is dumb or unset)\n"
       "  endoom export FILE -o OUT.ans [--force] [--title T] [--author A] [--group G]\n"
       "      writes the screen as ANSI art: CP437 bytes, ANSI.SYS colours, a SAUCE\n"
       "      record (80x25, IBM VGA); title, author and group are printable ASCII\n"
@@ -43,17 +48,26 @@ void print_usage(std::FILE* to) {
       "  -o, --output FILE   the file to write\n"
       "  -f, --force         write over an existing output file; with insert,\n"
       "                      replace a lump that is not a text screen\n"
+      "  --print             with show, print the screen even on a terminal\n"
       "  -h, --help          this text\n"
       "  --                  what follows are names, even when they start with -\n"
       "\n"
-      "Names are taken as given: no case is changed. An existing file is never\n"
-      "written over without --force; insert rewrites the WAD safely, so a failure\n"
-      "leaves it as it was. In ANSI art, cells holding bytes that viewers act on\n"
-      "(7, 8, 9, 10, 13, 26, 27) are written as the nearest other glyph, and byte 0\n"
-      "as the blank it shows as. SOURCE_DATE_EPOCH, when set, fixes the SAUCE date.\n"
+      "Names are taken as given: no case is changed; messages show their control\n"
+      "characters as \\xNN. An existing file is never written over without\n"
+      "--force. insert writes a lump of the same size in place and otherwise\n"
+      "rewrites the WAD safely, so a failure leaves it as it was; only the\n"
+      "header, the directory and the lumps needed are read.\n"
+      "In ANSI art, cells holding bytes that viewers act on (7, 8, 9, 10, 13, 26,\n"
+      "27) are written as the nearest other glyph, and byte 0 as the blank it\n"
+      "shows as. SOURCE_DATE_EPOCH, when set, fixes the SAUCE date.\n"
       "\n"
-      "Exit status: 0 done; 1 a file could not be read or written; 2 bad input\n"
-      "(nothing is written then).\n",
+      "Exit status: 0 done; 1 anything about the files: one missing or unreadable,\n"
+      "not a screen, not a WAD or a damaged one, without the lump asked for or\n"
+      "any text-screen lump, a lump that must not be written over, an output\n"
+      "that exists (without --force), a file that cannot be written; 2 only the\n"
+      "command line itself: an unknown command or option, a missing argument, a\n"
+      "bad option value, a lump name that cannot be one. Nothing is written\n"
+"when a command fails.\n",
       to);
 }
 
@@ -68,7 +82,7 @@ bool take_value(int argc, char** argv, int& i, const char* short_name, const cha
     return true;
   }
   if (std::strcmp(a, long_name) != 0 && !(short_name && std::strcmp(a, short_name) == 0)) return false;
-  if (i + 1 >= argc) fail(kBadInput, std::string(a) + " needs a value");
+  if (i + 1 >= argc) fail(kBadCommandLine, escaped(a) + " needs a value");
   value = argv[++i];
   return true;
 }
@@ -83,17 +97,19 @@ endoom::Command parse(int argc, char** argv) {
       if (std::strcmp(a, "--") == 0) {
         names_only = true;
       } else if (take_value(argc, argv, i, "-o", "--output", value)) {
-        if (c.has_output) fail(kBadInput, "only one -o may be given");
+        if (c.has_output) fail(kBadCommandLine, "only one -o may be given");
         c.has_output = true;
         c.output = value;
       } else if (std::strcmp(a, "-f") == 0 || std::strcmp(a, "--force") == 0) {
         c.force = true;
+      } else if (std::strcmp(a, "--print") == 0) {
+        c.print = true;
       } else if (take_value(argc, argv, i, nullptr, "--title", c.title) ||
                  take_value(argc, argv, i, nullptr, "--author", c.author) ||
                  take_value(argc, argv, i, nullptr, "--group", c.group)) {
         c.has_sauce_text = true;
       } else {
-        fail(kBadInput, std::string("unknown option '") + a + "' (endoom --help lists them)");
+        fail(kBadCommandLine, "unknown option " + endoom::quoted(a) + " (endoom --help lists them)");
       }
     } else if (!have_command) {
       c.name = a;
@@ -102,22 +118,25 @@ endoom::Command parse(int argc, char** argv) {
       c.operands.push_back(a);
     }
   }
-  if (!have_command) fail(kBadInput, "no command given (endoom --help lists them)");
+  if (!have_command) fail(kBadCommandLine, "no command given (endoom --help lists them)");
   return c;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The one place where endoom meets the real terminal: `show` draws
+  // through the same host as the editor.
+  pc::install_host(&term::terminal_host());
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (is_help(argv[i])) {
       print_usage(stdout);
-      return std::fflush(stdout) == 0 ? 0 : endoom::kIoFailure;
+      return std::fflush(stdout) == 0 ? 0 : endoom::kFileFailure;
     }
   }
   try {
     endoom::run_command(parse(argc, argv));
-    if (std::fflush(stdout) != 0) fail(endoom::kIoFailure, "cannot write to standard output");
+    if (std::fflush(stdout) != 0) fail(endoom::kFileFailure, "cannot write to standard output");
     return 0;
   } catch (const endoom::Failure& f) {
     std::fflush(stdout);
@@ -125,6 +144,6 @@ int main(int argc, char** argv) {
     return f.status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "endoom: %s\n", e.what());
-    return endoom::kIoFailure;
+    return endoom::kFileFailure;
   }
 }

@@ -18,12 +18,12 @@ void write_le32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-void put_entry(std::vector<uint8_t>& out, size_t at, uint32_t offset, uint32_t size, const char* name) {
-  write_le32(&out[at], offset);
-  write_le32(&out[at + 4], size);
-  for (int i = 0; i < 8; ++i) out[at + 8 + static_cast<size_t>(i)] = 0;
+void put_entry(uint8_t* at, uint32_t offset, uint32_t size, const char* name) {
+  write_le32(at, offset);
+  write_le32(at + 4, size);
+  for (int i = 0; i < 8; ++i) at[8 + i] = 0;
   for (int i = 0; i < 8 && name[i]; ++i) {
-    out[at + 8 + static_cast<size_t>(i)] = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[i])));
+    at[8 + i] = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[i])));
   }
 }
 
@@ -45,37 +45,56 @@ bool has_wad_mark(const uint8_t* data, size_t size) {
   return size >= 4 && (std::memcmp(data, "IWAD", 4) == 0 || std::memcmp(data, "PWAD", 4) == 0);
 }
 
+int32_t header_count(const uint8_t* header) { return read_le32(header + 4); }
+int32_t header_offset(const uint8_t* header) { return read_le32(header + 8); }
+
 bool header_fits(const uint8_t* header, uint64_t file_size) {
-  int32_t count = read_le32(header + 4);
-  int32_t offset = read_le32(header + 8);
+  int32_t count = header_count(header);
+  int32_t offset = header_offset(header);
   if (count < 0 || offset < 0) return false;
   // 64-bit sums: no count or offset can overflow past the check.
   return static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * kEntrySize <= file_size;
 }
 
-bool read_directory(const uint8_t* data, size_t size, Directory& dir) {
-  if (size < kHeaderSize || !has_wad_mark(data, size) || !header_fits(data, size)) return false;
-  int32_t count = read_le32(data + 4);
-  int32_t offset = read_le32(data + 8);
-  std::memcpy(dir.kind, data, 4);
-  dir.kind[4] = '\0';
-  dir.offset = static_cast<uint32_t>(offset);
-  dir.lumps.clear();
-  dir.lumps.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* entry = data + offset + static_cast<size_t>(i) * kEntrySize;
+size_t directory_bytes(const uint8_t* header) { return static_cast<size_t>(header_count(header)) * kEntrySize; }
+
+int first_lump_outside(const uint8_t* entries, size_t count, uint64_t file_size) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* entry = entries + i * kEntrySize;
     int32_t lump_offset = read_le32(entry);
     int32_t lump_size = read_le32(entry + 4);
-    if (lump_offset < 0 || lump_size < 0) return false;
-    if (static_cast<uint64_t>(lump_offset) + static_cast<uint64_t>(lump_size) > size) return false;
+    if (lump_offset < 0 || lump_size < 0 ||
+        static_cast<uint64_t>(lump_offset) + static_cast<uint64_t>(lump_size) > file_size) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool read_directory(const uint8_t* header, const uint8_t* entries, uint64_t file_size, Directory& dir) {
+  if (file_size < kHeaderSize || !has_wad_mark(header, kHeaderSize) || !header_fits(header, file_size)) return false;
+  size_t count = static_cast<size_t>(header_count(header));
+  if (first_lump_outside(entries, count, file_size) >= 0) return false;
+  std::memcpy(dir.kind, header, 4);
+  dir.kind[4] = '\0';
+  dir.offset = static_cast<uint32_t>(header_offset(header));
+  dir.lumps.clear();
+  dir.lumps.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* entry = entries + i * kEntrySize;
     Lump lump;
-    lump.offset = static_cast<uint32_t>(lump_offset);
-    lump.size = static_cast<uint32_t>(lump_size);
+    lump.offset = static_cast<uint32_t>(read_le32(entry));
+    lump.size = static_cast<uint32_t>(read_le32(entry + 4));
     std::memcpy(lump.name, entry + 8, 8);
     lump.name[8] = '\0';
     dir.lumps.push_back(lump);
   }
   return true;
+}
+
+bool read_directory(const uint8_t* data, size_t size, Directory& dir) {
+  if (size < kHeaderSize || !header_fits(data, size)) return false;
+  return read_directory(data, data + header_offset(data), size, dir);
 }
 
 int find_lump(const Directory& dir, const char* name) {
@@ -127,8 +146,6 @@ bool overlaps_header_or_directory(const Directory& dir, const Lump& lump) {
   return lump.size && (lump.offset < kHeaderSize || (lump.offset < dir_end && dir.offset < end));
 }
 
-}  // namespace
-
 bool shares_bytes(const Directory& dir, int index) {
   const Lump& own = dir.lumps[static_cast<size_t>(index)];
   for (size_t i = 0; i < dir.lumps.size(); ++i) {
@@ -139,52 +156,91 @@ bool shares_bytes(const Directory& dir, int index) {
   return false;
 }
 
-std::vector<uint8_t> with_lump(const std::vector<uint8_t>& file, const Directory& dir, int index, const char* name,
-                               const uint8_t* data, size_t size) {
-  if (index >= 0 && dir.lumps[static_cast<size_t>(index)].size == size && !shares_bytes(dir, index) &&
-      !overlaps_header_or_directory(dir, dir.lumps[static_cast<size_t>(index)])) {
-    // Same size: overwritten in place, the file otherwise untouched.
-    std::vector<uint8_t> out = file;
-    if (size) std::memcpy(&out[dir.lumps[static_cast<size_t>(index)].offset], data, size);
-    return out;
-  }
-  // The old bytes stay where they are; the new data and a new directory go
-  // after them, and the header points at that directory.
-  // A lump that overlaps the header's count and offset would change with
-  // them: its bytes are copied after the new data.
-  size_t moved_bytes = 0;
-  for (size_t i = 0; i < dir.lumps.size(); ++i) {
-    if (static_cast<int>(i) != index && overlaps_header_fields(dir.lumps[i])) moved_bytes += dir.lumps[i].size;
-  }
-  size_t count = dir.lumps.size() + (index < 0 ? 1 : 0);
-  size_t data_at = file.size();
-  size_t moved_at = data_at + size;
-  size_t dir_at = moved_at + moved_bytes;
-  // Offsets are signed 32-bit in the file.
-  if (dir_at + count * kEntrySize > 0x7FFFFFFF) return {};
-  std::vector<uint8_t> out(dir_at + count * kEntrySize);
-  std::memcpy(out.data(), file.data(), file.size());
-  if (size) std::memcpy(&out[data_at], data, size);
-  for (size_t i = 0; i < dir.lumps.size(); ++i) {
-    const Lump& lump = dir.lumps[i];
-    size_t at = dir_at + i * kEntrySize;
-    // Each entry's name bytes stay as they were, the replaced one's too.
-    std::memcpy(&out[at], &file[dir.offset + i * kEntrySize], kEntrySize);
-    if (static_cast<int>(i) == index) {
-      write_le32(&out[at], static_cast<uint32_t>(data_at));
-      write_le32(&out[at + 4], static_cast<uint32_t>(size));
-    } else if (overlaps_header_fields(lump)) {
-      std::memcpy(&out[moved_at], &file[lump.offset], lump.size);
-      write_le32(&out[at], static_cast<uint32_t>(moved_at));
-      moved_at += lump.size;
+}  // namespace
+
+Rebuild plan_rebuild(const Directory& dir, uint64_t file_size, int index, const char* name, size_t data_size) {
+  Rebuild plan;
+  plan.old_size = file_size;
+  plan.data_size = data_size;
+  if (index >= 0) {
+    const Lump& lump = dir.lumps[static_cast<size_t>(index)];
+    if (lump.size == data_size && !shares_bytes(dir, index) && !overlaps_header_or_directory(dir, lump)) {
+      plan.fits = true;
+      plan.in_place = true;
+      plan.lump_at = lump.offset;
+      plan.size = file_size;
+      return plan;
     }
   }
-  if (index < 0) {
-    put_entry(out, dir_at + dir.lumps.size() * kEntrySize, static_cast<uint32_t>(data_at),
-              static_cast<uint32_t>(size), name);
+  // A lump that overlaps the header's count and offset would change with
+  // them: its bytes are copied after the new data.
+  uint64_t data_at = file_size;
+  uint64_t moved_at = data_at + data_size;
+  for (size_t i = 0; i < dir.lumps.size(); ++i) {
+    if (static_cast<int>(i) != index && overlaps_header_fields(dir.lumps[i])) {
+      plan.moved.push_back(dir.lumps[i]);
+      moved_at += dir.lumps[i].size;
+    }
   }
-  write_le32(&out[4], static_cast<uint32_t>(count));
-  write_le32(&out[8], static_cast<uint32_t>(dir_at));
+  uint64_t dir_at = moved_at;
+  size_t count = dir.lumps.size() + (index < 0 ? 1 : 0);
+  plan.size = dir_at + count * kEntrySize;
+  if (plan.size > kLargestWad) return plan;
+  plan.fits = true;
+
+  std::memcpy(plan.header, dir.kind, 4);
+  write_le32(plan.header + 4, static_cast<uint32_t>(count));
+  write_le32(plan.header + 8, static_cast<uint32_t>(dir_at));
+  plan.directory.resize(count * kEntrySize);
+  moved_at = data_at + data_size;
+  for (size_t i = 0; i < dir.lumps.size(); ++i) {
+    const Lump& lump = dir.lumps[i];
+    uint8_t* at = &plan.directory[i * kEntrySize];
+    uint32_t offset = lump.offset, size = lump.size;
+    if (static_cast<int>(i) == index) {
+      offset = static_cast<uint32_t>(data_at);
+      size = static_cast<uint32_t>(data_size);
+    } else if (overlaps_header_fields(lump)) {
+      offset = static_cast<uint32_t>(moved_at);
+      moved_at += lump.size;
+    }
+    write_le32(at, offset);
+    write_le32(at + 4, size);
+    // Each entry's name bytes stay as they were, the replaced one's too.
+    std::memcpy(at + 8, lump.name, 8);
+  }
+  if (index < 0) {
+    put_entry(&plan.directory[dir.lumps.size() * kEntrySize], static_cast<uint32_t>(data_at),
+              static_cast<uint32_t>(data_size), name);
+  }
+  return plan;
+}
+
+std::vector<Piece> rebuild_pieces(const Rebuild& plan, const uint8_t* data) {
+  std::vector<Piece> pieces;
+  pieces.push_back({plan.header, 0, kHeaderSize});
+  if (plan.old_size > kHeaderSize) pieces.push_back({nullptr, kHeaderSize, plan.old_size - kHeaderSize});
+  if (plan.data_size) pieces.push_back({data, 0, plan.data_size});
+  for (const Lump& lump : plan.moved) pieces.push_back({nullptr, lump.offset, lump.size});
+  if (!plan.directory.empty()) pieces.push_back({plan.directory.data(), 0, plan.directory.size()});
+  return pieces;
+}
+
+std::vector<uint8_t> with_lump(const std::vector<uint8_t>& file, const Directory& dir, int index, const char* name,
+                               const uint8_t* data, size_t size) {
+  Rebuild plan = plan_rebuild(dir, file.size(), index, name, size);
+  if (!plan.fits) return {};
+  std::vector<uint8_t> out;
+  if (plan.in_place) {
+    out = file;
+    if (size) std::memcpy(&out[plan.lump_at], data, size);
+    return out;
+  }
+  out.reserve(plan.size);
+  for (const Piece& piece : rebuild_pieces(plan, data)) {
+    const uint8_t* from = piece.data ? piece.data : file.data() + piece.from;
+    out.insert(out.end(), from, from + piece.size);
+  }
   return out;
 }
 
@@ -194,7 +250,7 @@ std::vector<uint8_t> single_lump_pwad(const char* name, const uint8_t* data, siz
   write_le32(&out[4], 1);
   write_le32(&out[8], static_cast<uint32_t>(kHeaderSize + size));
   if (size) std::memcpy(&out[kHeaderSize], data, size);
-  put_entry(out, kHeaderSize + size, static_cast<uint32_t>(kHeaderSize), static_cast<uint32_t>(size), name);
+  put_entry(&out[kHeaderSize + size], static_cast<uint32_t>(kHeaderSize), static_cast<uint32_t>(size), name);
   return out;
 }
 

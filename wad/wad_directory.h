@@ -12,11 +12,13 @@ constexpr size_t kHeaderSize = 12;
 constexpr size_t kEntrySize = 16;
 // A text screen: 80x25 cells of a character and an attribute byte.
 constexpr size_t kScreenBytes = 4000;
+// Offsets in a WAD are signed 32-bit: no WAD is larger.
+constexpr uint64_t kLargestWad = 0x7FFFFFFF;
 
 struct Lump {
   uint32_t offset;
   uint32_t size;
-  char name[9];  // up to 8 characters and a zero
+  char name[9];  // the directory's 8 name bytes as they are, and a zero
 };
 
 struct Directory {
@@ -27,12 +29,24 @@ struct Directory {
 
 // The mark a WAD starts with: "IWAD" or "PWAD".
 bool has_wad_mark(const uint8_t* data, size_t size);
+// The header's lump count and directory offset, signed as the file has them.
+int32_t header_count(const uint8_t* header);
+int32_t header_offset(const uint8_t* header);
 // Whether the header's lump count and directory offset put the directory
-// inside a file of this size; cheap enough to ask before reading it whole.
+// inside a file of this size; cheap enough to ask before reading it.
 bool header_fits(const uint8_t* header, uint64_t file_size);
+// The bytes the directory takes, once header_fits said yes.
+size_t directory_bytes(const uint8_t* header);
 
-// True when the bytes are a WAD: "IWAD" or "PWAD", a lump count and
-// directory offset within the file, every lump inside the file.
+// The first of `count` directory entries whose lump does not lie inside a
+// file of this size (a negative offset or size included), or -1.
+int first_lump_outside(const uint8_t* entries, size_t count, uint64_t file_size);
+
+// The directory from the header and its directory_bytes(header) entry
+// bytes, for a file of file_size bytes; false unless the header fits and
+// every lump lies inside the file.
+bool read_directory(const uint8_t* header, const uint8_t* entries, uint64_t file_size, Directory& dir);
+// The same on the whole file in memory: true when the bytes are a WAD.
 bool read_directory(const uint8_t* data, size_t size, Directory& dir);
 
 // Index of the lump of that name (case-insensitive), or -1.
@@ -49,9 +63,39 @@ bool may_take_screen(const Lump& lump);
 // characters of A-Z, 0-9 and [ ] - _ \; false when the name can't be one.
 bool valid_lump_name(const char* name);
 
-// The whole file with lump `index` holding `data` instead; with index -1 a
-// lump `name` is added at the end of the directory. Every other lump and
-// the directory order stay byte for byte.
+// How a file of file_size bytes is rebuilt with lump `index` holding
+// data_size new bytes, or (index -1) a lump `name` added at the end of the
+// directory. A lump that keeps its size and shares its bytes with nothing
+// else is written in place. Otherwise the old bytes stay where they are
+// after a new header; the new data, the bytes of any lump that overlapped
+// the header's count and offset, and the new directory follow them. Every
+// other lump, every entry's name bytes and the directory order stay.
+struct Rebuild {
+  bool fits = false;       // false: the WAD would pass the 2 GiB it can hold
+  bool in_place = false;
+  uint32_t lump_at = 0;    // in place: where the new bytes go
+  uint64_t old_size = 0;
+  size_t data_size = 0;
+  uint8_t header[kHeaderSize] = {};
+  std::vector<Lump> moved;  // old places of the bytes copied after the data
+  std::vector<uint8_t> directory;
+  uint64_t size = 0;        // of the rebuilt file
+};
+Rebuild plan_rebuild(const Directory& dir, uint64_t file_size, int index, const char* name, size_t data_size);
+
+// A stretch of the rebuilt file: new bytes, or (data null) `size` bytes of
+// the old file from `from`.
+struct Piece {
+  const uint8_t* data;
+  uint64_t from;
+  uint64_t size;
+};
+// The rebuilt file, front to back (not for one written in place); the
+// pieces point into the plan and `data`.
+std::vector<Piece> rebuild_pieces(const Rebuild& plan, const uint8_t* data);
+
+// The whole file in memory with lump `index` holding `data` instead, or
+// with index -1 a lump `name` added; empty when it would not fit.
 std::vector<uint8_t> with_lump(const std::vector<uint8_t>& file, const Directory& dir, int index,
                                const char* name, const uint8_t* data, size_t size);
 

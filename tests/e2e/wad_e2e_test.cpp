@@ -79,6 +79,13 @@ ino_t inode_of(const fs::path& p) {
   return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// When the file was last written, to the nanosecond.
+std::pair<long long, long long> written_at(const fs::path& p) {
+  struct stat st {};
+  if (stat(p.c_str(), &st) != 0) return {0, 0};
+  return {static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 TEST(WadAtTheTerminal, FreedoomsScreenIsShownEditedAndSavedBackIntoTheWad) {
   if (access(kFreedoom2.c_str(), R_OK) != 0) GTEST_SKIP() << kFreedoom2 << " is missing (apt-get install freedoom)";
   StartOptions probe;
@@ -116,12 +123,15 @@ TEST(WadAtTheTerminal, FreedoomsScreenIsShownEditedAndSavedBackIntoTheWad) {
       << "\n"
       << t.screen_text();
 
-  // F2, Enter: saved under the name it was opened with, the WAD replaced.
+  // F2, Enter: saved under the name it was opened with, the lump of the
+  // same size written in place.
   ino_t old_inode = inode_of(copy);
+  auto old_time = written_at(copy);
   t.send(key::F2);
   ASSERT_TRUE(t.wait_for_text("Save a file")) << t.screen_text();
   t.send(key::Enter);
-  ASSERT_TRUE(t.wait_until([&] { return inode_of(copy) != old_inode; })) << t.screen_text();
+  ASSERT_TRUE(t.wait_until([&] { return written_at(copy) != old_time; })) << t.screen_text();
+  EXPECT_EQ(inode_of(copy), old_inode) << "written in place";
   ASSERT_TRUE(t.wait_until([&] { return picture_problem(t, doc, std::pair{79, 24}).empty(); })) << t.screen_text();
 
   t.send(key::Esc);

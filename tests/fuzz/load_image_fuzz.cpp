@@ -222,5 +222,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fail("read beyond the image of a file that is no WAD", size);
   }
   if (read_bytes > static_cast<long long>(kHeaderLook + size + kImage)) fail("read more than the file", size);
+  // A WAD is read no further than its first bytes, its directory and the
+  // first 4000 bytes of its screen lump: never whole.
+  if (header_fits(data, size) &&
+      read_bytes > image + static_cast<long long>(le32(data + 4)) * 16 + static_cast<long long>(kImage)) {
+    std::fprintf(stderr, "read %lld bytes\n", read_bytes);
+    fail("read more of a WAD than its directory and its screen", size);
+  }
   return 0;
 }

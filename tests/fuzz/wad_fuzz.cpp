@@ -41,6 +41,23 @@ void rebuild(const std::vector<uint8_t>& file, const wad::Directory& dir, int in
   std::vector<uint8_t> out = wad::with_lump(file, dir, index, name, data.data(), data.size());
   // Fuzz inputs are far below the 2 GiB a WAD may hold.
   check(!out.empty(), "rebuilt");
+  // What a save streams: the plan's size, and nothing new but the header,
+  // the data and the directory; in place, the file's own size.
+  wad::Rebuild plan = wad::plan_rebuild(dir, file.size(), index, name, data.size());
+  check(plan.fits && plan.size == out.size(), "the plan's size is the file's");
+  if (plan.in_place) {
+    check(out.size() == file.size() && index >= 0 && dir.lumps[static_cast<size_t>(index)].offset == plan.lump_at,
+          "in place: the lump's own place");
+  } else {
+    uint64_t at = 0, fresh = 0;
+    for (const wad::Piece& piece : wad::rebuild_pieces(plan, data.data())) {
+      check(piece.data || piece.from + piece.size <= file.size(), "old bytes from inside the old file");
+      if (piece.data) fresh += piece.size;
+      at += piece.size;
+    }
+    size_t count = dir.lumps.size() + (index < 0 ? 1 : 0);
+    check(at == out.size() && fresh == wad::kHeaderSize + data.size() + count * wad::kEntrySize, "pieces");
+  }
   wad::Directory again;
   check(wad::read_directory(out.data(), out.size(), again), "rebuilt file reads as a WAD");
   check_inside(again, out.size());
@@ -77,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < dir.lumps.size() && screen < 0; ++i) {
     check(!wad::is_screen_lump_name(dir.lumps[i].name), "a screen lump missed");
   }
+
+  wad::Directory apart;
+  check(
+      wad::read_directory(data, data + wad::header_offset(data), size, apart) && apart.lumps.size() == dir.lumps.size(),
+      "header and entries read apart agree");
 
   std::vector<uint8_t> file(data, data + size);
   // As the editor saves: the screen lump, or a new ENDOOM.

@@ -82,7 +82,8 @@ TEST_F(EndoomTool, HelpPrintsTheUsageAndSucceeds) {
          {"endoom list FILE.wad", "endoom extract FILE.wad [LUMP] [-o OUT]", "endoom insert FILE.wad SCREEN [LUMP]",
           "endoom pack SCREEN -o NEW.wad [LUMP]", "endoom show FILE", "endoom export FILE -o OUT.ans", "--force",
           "endoom insert FILE.wad SCREEN [LUMP] [--force]", "--force replaces any other lump",
-          "Exit status: 0 done; 1 a file could not be read or written; 2 bad input"}) {
+          "endoom show FILE [--print]", "Exit status: 0 done; 1 anything about the files",
+          "2 only the\ncommand line itself"}) {
       EXPECT_NE(r.out.find(line), std::string::npos) << line;
     }
   }
@@ -120,7 +121,7 @@ TEST_F(EndoomTool, ExtractTakesTheFirstScreenLumpInNameOrderAndNeverOverwrites) 
 
   write_bytes(dir / "endoom.bin", bytes_of("mine"));
   Result again = run({"extract", "mod.wad"});
-  EXPECT_EQ(again.status, 2);
+  EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
   EXPECT_EQ(read_bytes(dir / "endoom.bin"), bytes_of("mine"));
 
@@ -235,7 +236,7 @@ TEST_F(EndoomTool, PackMakesAOneLumpPwad) {
     EXPECT_EQ(read_bytes(dir / out), want);
   }
   Result again = run({"pack", "pic.bin", "-o", "ENDOOM.wad"});
-  EXPECT_EQ(again.status, 2);
+  EXPECT_EQ(again.status, 1);
   expect_done(run({"pack", "pic.bin", "-o", "ENDOOM.wad", "--force", "ENDTEXT"}));
   EXPECT_STREQ(directory_of(read_bytes(dir / "ENDOOM.wad")).lumps.at(0).name, "ENDTEXT");
 }
@@ -324,8 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         DepthCase{
             "TrueColour", {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, term::ColourDepth::TrueColour},
         DepthCase{"Cube256", {{"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt}}, term::ColourDepth::Cube256},
-        DepthCase{"Basic16", {{"TERM", "xterm"}, {"COLORTERM", std::nullopt}}, term::ColourDepth::Basic16},
-        DepthCase{"NoTerm", {{"TERM", std::nullopt}, {"COLORTERM", std::nullopt}}, term::ColourDepth::Basic16}),
+        DepthCase{"Basic16", {{"TERM", "xterm"}, {"COLORTERM", std::nullopt}}, term::ColourDepth::Basic16}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EndoomTool, ShowTakesAWadItsNamedLumpsAndAFileWhoseNameHasAColon) {
@@ -342,6 +342,41 @@ TEST_F(EndoomTool, ShowTakesAWadItsNamedLumpsAndAFileWhoseNameHasAColon) {
   EXPECT_EQ(run({"show", "mod.wad:ENDBOOM"}).out, c);
   std::remove((dir / "mod.wad:ENDBOOM").c_str());
   EXPECT_EQ(run({"show", "mod.wad:ENDBOOM"}).out, b);
+}
+
+// Without TERM, or with a dumb one, no colour can be asked for: the glyphs
+// alone, 25 lines of 80, and not one escape sequence.
+TEST_F(EndoomTool, ShowWithoutColoursWritesTheGlyphsAlone) {
+  Bytes s = all_values_screen();
+  write_bytes(dir / "pic.bin", s);
+  const Env envs[] = {{{"TERM", std::nullopt}, {"COLORTERM", std::nullopt}},
+                      {{"TERM", "dumb"}, {"COLORTERM", "truecolor"}},
+                      {{"TERM", ""}, {"COLORTERM", std::nullopt}}};
+  for (const Env& env : envs) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", "pic.bin"}, {"show", "--print", "pic.bin"}}) {
+      SCOPED_TRACE((env[0].second ? "TERM=" + *env[0].second : std::string("no TERM")) + " " + args[1]);
+      Result r = run(args, env);
+      expect_done(r);
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 25);
+      ASSERT_EQ(r.out.back(), '\n');
+      for (size_t i = 0; i < r.out.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(r.out[i]);
+        ASSERT_TRUE(b >= 0x20 || b == '\n') << "control byte " << int(b) << " at " << i;
+      }
+      TerminalView v = view_in_terminal(r.out, 80, 26, true);
+      for (int row = 0; row < 25; ++row) {
+        for (int col = 0; col < 80; ++col) {
+          SCOPED_TRACE(cell_name(col, row));
+          ASSERT_EQ(v.at(col, row).glyph, vga::cp437_to_unicode(s[static_cast<size_t>(row * 80 + col) * 2]));
+          ASSERT_FALSE(v.at(col, row).blink);
+        }
+      }
+      EXPECT_EQ(v.cursor_row, 25);
+      EXPECT_EQ(v.at(1, 0).glyph, U'\u263A');   // 1: smiley
+      EXPECT_EQ(v.at(59, 2).glyph, U'\u2588');  // 0xDB: full block
+    }
+  }
 }
 
 TEST_F(EndoomTool, ShowThatCannotWriteItsOutputFails) {
@@ -542,21 +577,28 @@ TEST_F(EndoomTool, ExportDatesTheRecordTodayAndLeavesBlankFields) {
   EXPECT_EQ(std::string(file.end() - 128 + 7, file.end() - 128 + 82), std::string(75, ' '));
 }
 
-// ---- bad input: status 2, a message, nothing written ----------------------
+// ---- failures: their status, a message, nothing written ------------------
 
-struct BadCase {
+// Status 1 for anything about the files, 2 for the command line itself.
+constexpr int kFiles = 1, kCommandLine = 2;
+
+struct FailCase {
   const char* name;
   std::vector<std::string> args;
+  int status;
   const char* message;  // part of the error line
-  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class EndoomBadInput : public EndoomTool, public ::testing::WithParamInterface<BadCase> {};
+class EndoomFailure : public EndoomTool, public ::testing::WithParamInterface<FailCase> {};
 
-TEST_P(EndoomBadInput, FailsWithStatus2AndWritesNothing) {
-  const BadCase& c = GetParam();
+TEST_P(EndoomFailure, GivesItsStatusAMessageAndWritesNothing) {
+  const FailCase& c = GetParam();
   write_bytes(dir / "mod.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"MAP01", {}}}));
   write_bytes(dir / "plain.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"MAP01", {}}}));
+  Bytes bad = build_wad("PWAD", {{"ENDOOM", screen(1)}});
+  put_le32(bad, 8, static_cast<int64_t>(bad.size()));  // its directory past the end
+  write_bytes(dir / "bad.wad", bad);
   write_bytes(dir / "pic.bin", screen(2));
   write_bytes(dir / "short.bin", Bytes(3999, 1));
   write_bytes(dir / "long.bin", Bytes(4001, 1));
@@ -567,7 +609,7 @@ TEST_P(EndoomBadInput, FailsWithStatus2AndWritesNothing) {
   auto before = dir.snapshot();
 
   Result r = run(c.args);
-  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.status, c.status) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("endoom: ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -576,56 +618,99 @@ TEST_P(EndoomBadInput, FailsWithStatus2AndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, EndoomBadInput,
+    CommandLine, EndoomFailure,
     ::testing::Values(
-        BadCase{"NoCommand", {}, "no command given"},
-        BadCase{"UnknownCommand", {"frobnicate", "mod.wad"}, "unknown command 'frobnicate'"},
-        BadCase{"HelpAfterDoubleDashIsAName", {"--", "--help"}, "unknown command '--help'"},
-        BadCase{"UnknownOption", {"list", "--bogus", "mod.wad"}, "unknown option '--bogus'"},
-        BadCase{"OutputWithoutAName", {"extract", "mod.wad", "-o"}, "-o needs a value"},
-        BadCase{"ListWithoutAFile", {"list"}, "list: missing arguments"},
-        BadCase{"ListTooMany", {"list", "mod.wad", "pic.bin"}, "list: too many arguments"},
-        BadCase{"ListTakesNoOutput", {"list", "mod.wad", "-o", "x.bin"}, "takes no -o"},
-        BadCase{"ListMissingFile", {"list", "nothere.wad"}, "'nothere.wad': no such file"},
-        BadCase{"ListADirectory", {"list", "folder"}, "'folder': not a regular file"},
-        BadCase{"ListNotAWad", {"list", "notes.txt"}, "not a WAD (it does not start with IWAD or PWAD)"},
-        BadCase{"ListAScreenFile", {"list", "pic.bin"}, "a 4000-byte file is a screen, not a WAD"},
-        BadCase{"ExtractMissingFile", {"extract", "nothere.wad"}, "no such file"},
-        BadCase{"ExtractLumpNotFound", {"extract", "mod.wad", "MAP99"}, "no lump named MAP99"},
-        BadCase{"ExtractNoLumpName", {"extract", "mod.wad", "TOOLONGNAME"}, "is not a lump name"},
-        BadCase{
-            "ExtractLumpOfOtherSize", {"extract", "mod.wad", "playpal"}, "PLAYPAL is 3 bytes, not a 4000-byte screen"},
-        BadCase{"ExtractWithoutAScreenLump", {"extract", "plain.wad"}, "no text-screen lump"},
-        BadCase{"ExtractOverAFile", {"extract", "mod.wad", "-o", "taken.bin"}, "'taken.bin' already exists"},
-        BadCase{"ExtractOverADanglingLink", {"extract", "mod.wad", "-o", "dangling.bin"}, "already exists"},
-        BadCase{"ExtractNonWad", {"extract", "notes.txt"}, "not a WAD"},
-        BadCase{"InsertShortScreen", {"insert", "mod.wad", "short.bin"}, "exactly 4000 bytes, this file has 3999"},
-        BadCase{"InsertLongScreen", {"insert", "mod.wad", "long.bin"}, "this file has 4001"},
-        BadCase{"InsertMissingScreen", {"insert", "mod.wad", "nothere.bin"}, "'nothere.bin': no such file"},
-        BadCase{"InsertWithoutAScreen", {"insert", "mod.wad"}, "insert: missing arguments"},
-        BadCase{"InsertIntoNonWad", {"insert", "notes.txt", "pic.bin"}, "not a WAD"},
-        BadCase{"InsertIntoAScreenFile", {"insert", "pic.bin", "pic.bin"}, "a 4000-byte file is a screen"},
-        BadCase{"InsertNoLumpName", {"insert", "mod.wad", "pic.bin", "END/OOM"}, "is not a lump name"},
-        BadCase{"InsertTakesNoOutput", {"insert", "mod.wad", "pic.bin", "-o", "x.wad"}, "takes no -o ("},
-        BadCase{"InsertOverAPalette", {"insert", "mod.wad", "pic.bin", "PLAYPAL"}, "lump PLAYPAL is 3 bytes"},
-        BadCase{"InsertOverAMapMarker", {"insert", "mod.wad", "pic.bin", "map01"}, "lump MAP01 is 0 bytes"},
-        BadCase{"PackWithoutOutput", {"pack", "pic.bin"}, "pack: missing -o"},
-        BadCase{"PackOverAFile", {"pack", "pic.bin", "-o", "taken.bin"}, "already exists"},
-        BadCase{"PackShortScreen", {"pack", "short.bin", "-o", "new.wad"}, "exactly 4000 bytes"},
-        BadCase{"PackNoLumpName", {"pack", "pic.bin", "-o", "new.wad", "SEVEN.LMP"}, "is not a lump name"},
-        BadCase{"ShowMissingFile", {"show", "nothere.bin"}, "no such file"},
-        BadCase{"ShowNeitherScreenNorWad", {"show", "short.bin"}, "neither a 4000-byte screen nor a WAD"},
-        BadCase{"ShowLumpNotFound", {"show", "mod.wad:NOPE"}, "no lump named NOPE"},
-        BadCase{"ShowLumpOfOtherSize", {"show", "mod.wad:playpal"}, "not a 4000-byte screen"},
-        BadCase{"ShowWadWithoutAScreen", {"show", "plain.wad"}, "no text-screen lump"},
-        BadCase{"ShowTakesNoForce", {"show", "pic.bin", "--force"}, "takes no -o or --force"},
-        BadCase{"ExportWithoutOutput", {"export", "pic.bin"}, "export: missing -o"},
-        BadCase{"ExportOverAFile", {"export", "pic.bin", "-o", "taken.bin"}, "already exists"},
-        BadCase{"ExportLongTitle",
-                {"export", "pic.bin", "-o", "new.ans", "--title", std::string(36, 'x')},
-                "--title is longer than 35 characters"},
-        BadCase{"ExportControlInAuthor", {"export", "pic.bin", "-o", "new.ans", "--author", "a\tb"}, "printable ASCII"},
-        BadCase{"TitleForAnotherCommand", {"pack", "pic.bin", "-o", "new.wad", "--title", "x"}, "takes no --title"}),
+        FailCase{"NoCommand", {}, kCommandLine, "no command given"},
+        FailCase{"UnknownCommand", {"frobnicate", "mod.wad"}, kCommandLine, "unknown command 'frobnicate'"},
+        FailCase{"HelpAfterDoubleDashIsAName", {"--", "--help"}, kCommandLine, "unknown command '--help'"},
+        FailCase{"UnknownOption", {"list", "--bogus", "mod.wad"}, kCommandLine, "unknown option '--bogus'"},
+        FailCase{"OutputWithoutAName", {"extract", "mod.wad", "-o"}, kCommandLine, "-o needs a value"},
+        FailCase{"EmptyOutputName", {"extract", "mod.wad", "-o", ""}, kCommandLine, "-o needs a file name"},
+        FailCase{"TwoOutputs", {"extract", "mod.wad", "-o", "a.bin", "-o", "b.bin"}, kCommandLine, "only one -o"},
+        FailCase{"ListWithoutAFile", {"list"}, kCommandLine, "list: missing arguments"},
+        FailCase{"ListTooMany", {"list", "mod.wad", "pic.bin"}, kCommandLine, "list: too many arguments"},
+        FailCase{"ListTakesNoOutput", {"list", "mod.wad", "-o", "x.bin"}, kCommandLine, "takes no -o"},
+        FailCase{"ListTakesNoPrint", {"list", "mod.wad", "--print"}, kCommandLine, "list takes no --print"},
+        FailCase{"ExtractNoLumpName", {"extract", "mod.wad", "TOOLONGNAME"}, kCommandLine, "is not a lump name"},
+        // The command line is looked at before any file.
+        FailCase{"ExtractNoLumpNameFromAMissingFile",
+                 {"extract", "nothere.wad", "A.B"},
+                 kCommandLine,
+                 "'A.B' is not a lump name"},
+        FailCase{"InsertWithoutAScreen", {"insert", "mod.wad"}, kCommandLine, "insert: missing arguments"},
+        FailCase{"InsertNoLumpName", {"insert", "mod.wad", "pic.bin", "END/OOM"}, kCommandLine, "is not a lump name"},
+        FailCase{"InsertNoLumpNameWithMissingFiles",
+                 {"insert", "nothere.wad", "nothere.bin", "END OOM"},
+                 kCommandLine,
+                 "is not a lump name"},
+        FailCase{"InsertTakesNoOutput", {"insert", "mod.wad", "pic.bin", "-o", "x.wad"}, kCommandLine, "takes no -o ("},
+        FailCase{"PackWithoutOutput", {"pack", "pic.bin"}, kCommandLine, "pack: missing -o"},
+        FailCase{
+            "PackNoLumpName", {"pack", "pic.bin", "-o", "new.wad", "SEVEN.LMP"}, kCommandLine, "is not a lump name"},
+        FailCase{"ShowTakesNoForce", {"show", "pic.bin", "--force"}, kCommandLine, "takes no -o or --force"},
+        FailCase{"ExportWithoutOutput", {"export", "pic.bin"}, kCommandLine, "export: missing -o"},
+        FailCase{"ExportLongTitle",
+                 {"export", "pic.bin", "-o", "new.ans", "--title", std::string(36, 'x')},
+                 kCommandLine,
+                 "--title is longer than 35 characters"},
+        FailCase{"ExportControlInAuthor",
+                 {"export", "pic.bin", "-o", "new.ans", "--author", "a\tb"},
+                 kCommandLine,
+                 "printable ASCII"},
+        FailCase{"TitleForAnotherCommand",
+                 {"pack", "pic.bin", "-o", "new.wad", "--title", "x"},
+                 kCommandLine,
+                 "takes no --title"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EndoomFailure,
+    ::testing::Values(
+        FailCase{"ListMissingFile", {"list", "nothere.wad"}, kFiles, "'nothere.wad': no such file"},
+        FailCase{"ListADirectory", {"list", "folder"}, kFiles, "'folder': not a regular file"},
+        FailCase{"ListNotAWad", {"list", "notes.txt"}, kFiles, "not a WAD (it does not start with IWAD or PWAD)"},
+        FailCase{"ListAScreenFile", {"list", "pic.bin"}, kFiles, "a 4000-byte file is a screen, not a WAD"},
+        FailCase{"ListADamagedWad", {"list", "bad.wad"}, kFiles, "'bad.wad': damaged WAD: its directory"},
+        FailCase{"ExtractMissingFile", {"extract", "nothere.wad"}, kFiles, "no such file"},
+        FailCase{"ExtractLumpNotFound", {"extract", "mod.wad", "MAP99"}, kFiles, "no lump named MAP99"},
+        FailCase{"ExtractLumpOfOtherSize",
+                 {"extract", "mod.wad", "playpal"},
+                 kFiles,
+                 "PLAYPAL is 3 bytes, not a 4000-byte screen"},
+        FailCase{"ExtractWithoutAScreenLump", {"extract", "plain.wad"}, kFiles, "no text-screen lump in plain.wad"},
+        FailCase{"ExtractOverAFile", {"extract", "mod.wad", "-o", "taken.bin"}, kFiles, "'taken.bin' already exists"},
+        FailCase{"ExtractOverADanglingLink", {"extract", "mod.wad", "-o", "dangling.bin"}, kFiles, "already exists"},
+        FailCase{"ExtractIntoAMissingFolder",
+                 {"extract", "mod.wad", "-o", "no/such/out.bin"},
+                 kFiles,
+                 "'no/such/out.bin': cannot be created"},
+        FailCase{"ExtractNonWad", {"extract", "notes.txt"}, kFiles, "not a WAD"},
+        FailCase{
+            "InsertShortScreen", {"insert", "mod.wad", "short.bin"}, kFiles, "exactly 4000 bytes, this file has 3999"},
+        FailCase{"InsertLongScreen", {"insert", "mod.wad", "long.bin"}, kFiles, "this file has 4001"},
+        FailCase{"InsertMissingScreen", {"insert", "mod.wad", "nothere.bin"}, kFiles, "'nothere.bin': no such file"},
+        FailCase{"InsertIntoAMissingWad", {"insert", "nothere.wad", "pic.bin"}, kFiles, "'nothere.wad': no such file"},
+        FailCase{"InsertIntoNonWad", {"insert", "notes.txt", "pic.bin"}, kFiles, "not a WAD"},
+        FailCase{"InsertIntoAScreenFile", {"insert", "pic.bin", "pic.bin"}, kFiles, "a 4000-byte file is a screen"},
+        FailCase{"InsertIntoADamagedWad", {"insert", "bad.wad", "pic.bin"}, kFiles, "damaged WAD"},
+        FailCase{"InsertOverAPalette", {"insert", "mod.wad", "pic.bin", "PLAYPAL"}, kFiles, "lump PLAYPAL is 3 bytes"},
+        FailCase{"InsertOverAMapMarker", {"insert", "mod.wad", "pic.bin", "map01"}, kFiles, "lump MAP01 is 0 bytes"},
+        FailCase{"PackOverAFile", {"pack", "pic.bin", "-o", "taken.bin"}, kFiles, "already exists"},
+        FailCase{
+            "PackOverAFolder", {"pack", "pic.bin", "-o", "folder", "--force"}, kFiles, "'folder': not a regular file"},
+        FailCase{"PackShortScreen", {"pack", "short.bin", "-o", "new.wad"}, kFiles, "exactly 4000 bytes"},
+        FailCase{"PackMissingScreen", {"pack", "nothere.bin", "-o", "new.wad"}, kFiles, "'nothere.bin': no such file"},
+        FailCase{"ShowMissingFile", {"show", "nothere.bin"}, kFiles, "no such file"},
+        FailCase{"ShowNeitherScreenNorWad", {"show", "short.bin"}, kFiles, "neither a 4000-byte screen nor a WAD"},
+        FailCase{"ShowLumpNotFound", {"show", "mod.wad:NOPE"}, kFiles, "no lump named NOPE"},
+        FailCase{"ShowLumpOfOtherSize", {"show", "mod.wad:playpal"}, kFiles, "not a 4000-byte screen"},
+        FailCase{"ShowWadWithoutAScreen", {"show", "plain.wad"}, kFiles, "no text-screen lump in plain.wad"},
+        FailCase{"ShowADamagedWad", {"show", "bad.wad"}, kFiles, "damaged WAD"},
+        FailCase{"ExportOverAFile", {"export", "pic.bin", "-o", "taken.bin"}, kFiles, "already exists"},
+        FailCase{"ExportWadWithoutAScreen",
+                 {"export", "plain.wad", "-o", "new.ans"},
+                 kFiles,
+                 "no text-screen lump in plain.wad"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- damaged WADs -----------------------------------------------------------
@@ -659,7 +744,7 @@ TEST_P(EndoomDamagedWad, EveryCommandRefusesItCleanly) {
                                                {"export", "bad.wad", "-o", "out.ans"}}) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     Result r = run(args);
-    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_EQ(dir.snapshot(), before);
@@ -738,6 +823,86 @@ TEST_F(EndoomTool, NamesReachTheFileSystemUntouched) {
   EXPECT_EQ(files.count("PWNED"), 0u);
 }
 
+// ---- names in messages ------------------------------------------------------
+
+// A name may hold any byte; printed on the user's terminal it must not set
+// its title or clear its screen, so its control bytes come out as \xNN.
+const std::string kMissing = "a\x1b]0;x\x07.bin";
+const std::string kMissingShown = "a\\x1B]0;x\\x07.bin";
+const std::string kWad = "m\x1b[2J.wad", kWadShown = "m\\x1B[2J.wad";
+const std::string kPlain = "p\x1b[2J.wad", kPlainShown = "p\\x1B[2J.wad";
+const std::string kTaken = "t\x1b[2J.bin", kTakenShown = "t\\x1B[2J.bin";
+
+struct NameCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string printed;  // part of standard error (a failure) or output (0)
+  friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EndoomNames : public EndoomTool, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(EndoomNames, ArePrintedWithTheirControlBytesEscaped) {
+  const NameCase& c = GetParam();
+  write_bytes(dir / kWad, build_wad("PWAD", {{"ENDOOM", screen(1)}}));
+  write_bytes(dir / kPlain, build_wad("PWAD", {{"MAP01", {}}}));
+  write_bytes(dir / kTaken, bytes_of("keep"));
+  write_bytes(dir / "pic.bin", screen(2));
+  Result r = run(c.args);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  const std::string& printed = c.status == 0 ? r.out : r.err;
+  EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+  for (const std::string* text : {&r.out, &r.err}) {
+    for (char ch : *text) {
+      unsigned char b = static_cast<unsigned char>(ch);
+      ASSERT_TRUE(b >= 0x20 || b == '\n') << "raw byte " << int(b) << " in: " << *text;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndoomNames,
+    ::testing::Values(
+        NameCase{"ShowMissing", {"show", kMissing}, 1, "'" + kMissingShown + "': no such file"},
+        NameCase{"ListMissing", {"list", kMissing}, 1, "'" + kMissingShown + "': no such file"},
+        NameCase{"ExtractMissing", {"extract", kMissing}, 1, "'" + kMissingShown + "': no such file"},
+        NameCase{"InsertMissingScreen", {"insert", kWad, kMissing}, 1, "'" + kMissingShown + "': no such file"},
+        NameCase{"InsertIntoMissing", {"insert", kMissing, "pic.bin"}, 1, "'" + kMissingShown + "': no such file"},
+        NameCase{"PackMissing", {"pack", kMissing, "-o", "new.wad"}, 1, "'" + kMissingShown + "': no such file"},
+        NameCase{"ExportMissing", {"export", kMissing, "-o", "new.ans"}, 1, "'" + kMissingShown + "': no such file"},
+        NameCase{"ShowMissingLumpOf", {"show", kMissing + ":ENDOOM"}, 1, "'" + kMissingShown + "': no such file"},
+        NameCase{"ExtractOverAFile", {"extract", kWad, "-o", kTaken}, 1, "'" + kTakenShown + "' already exists"},
+        NameCase{"ShowNoScreen", {"show", kPlain}, 1, "no text-screen lump in " + kPlainShown},
+        NameCase{"ShowNoSuchLump", {"show", kWad + ":NOPE"}, 1, "'" + kWadShown + "': no lump named NOPE"},
+        NameCase{"UnknownCommand", {kMissing}, 2, "unknown command '" + kMissingShown + "'"},
+        NameCase{"UnknownOption", {"list", "--x\x1b[2J"}, 2, "unknown option '--x\\x1B[2J'"},
+        NameCase{"NotALumpName", {"extract", kWad, "\x1b[2J"}, 2, "'\\x1B[2J' is not a lump name"},
+        NameCase{"Listed", {"list", kWad}, 0, kWadShown + ": PWAD, 1 lump\n"},
+        NameCase{
+            "Extracted", {"extract", kWad, "-o", kMissing}, 0, "wrote ENDOOM of " + kWadShown + " to " + kMissingShown},
+        NameCase{"Inserted", {"insert", kWad, "pic.bin"}, 0, "replaced ENDOOM in " + kWadShown},
+        NameCase{"Packed", {"pack", "pic.bin", "-o", kMissing}, 0, "wrote " + kMissingShown + " holding ENDOOM"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A WAD of maps has no screen to show or take: the message says so, with
+// the file's name as it was given.
+TEST_F(EndoomTool, AWadWithoutATextScreenSaysSo) {
+  write_bytes(dir / "maps.wad", build_wad("PWAD", {{"MAP01", {}}, {"THINGS", Bytes(20, 1)}}));
+  auto before = dir.snapshot();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"show", "maps.wad"},
+                                               {"show", "--print", "maps.wad"},
+                                               {"extract", "maps.wad"},
+                                               {"export", "maps.wad", "-o", "maps.ans"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Result r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "endoom: no text-screen lump in maps.wad (no ENDOOM, ENDBOOM, ENDTEXT or ENDSTRF)\n");
+    EXPECT_EQ(dir.snapshot(), before);
+  }
+}
+
 // ---- names that are no regular file -----------------------------------------
 
 // A FIFO would block the open until some writer came; a socket, a device
@@ -772,7 +937,7 @@ TEST_F(EndoomTool, NamesThatAreNoRegularFileAreRefusedAtOnce) {
       SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2 % args.size()]);
       Result r = endoom(args, quick);
       ASSERT_NE(r.status, 128 + 9) << "still waiting after 5 seconds";
-      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
       EXPECT_EQ(dir.snapshot(), before);
     }

@@ -59,7 +59,7 @@ TEST_P(InsertOverALump, IsRefusedUnlessForced) {
   auto files = dir.snapshot();
 
   Result r = endoom({"insert", "g.wad", "s.bin", row.lump}, here);
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find(row.refusal), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,9 +119,11 @@ Result run_program(const std::vector<std::string>& argv, const RunOptions& optio
     if (fd >= 0) close(fd);
   }
   int ws = 0;
-  while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(pid, &ws, 0, &usage) < 0 && errno == EINTR) {
   }
   run.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  run.max_rss_kb = usage.ru_maxrss;
   return run;
 }
 

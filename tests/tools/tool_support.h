@@ -19,6 +19,7 @@ using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 struct Result {
   int status = -1;  // exit status; 128 + signal when killed
   std::string out, err;
+  long max_rss_kb = 0;  // the child's own peak resident memory (its rusage)
 };
 
 struct RunOptions {

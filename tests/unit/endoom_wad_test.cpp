@@ -449,3 +449,69 @@ TEST_F(EndoomWadTest, SaveKeepsTheScreenLumpsNameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+ino_t inode_of(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A lump that keeps its size is written in place, through a link as the
+// safe save writes through one, and refused where the safe save would be.
+TEST_F(EndoomWadTest, ASameSizeSaveIsWrittenInPlaceUnderTheSafeSavesRules) {
+  const Bytes before = build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"MAP01", {}}});
+  Bytes want = before;
+  std::memcpy(&want[15], screen(4).data(), 4000);
+  write_file(file("mod.wad"), before);
+  fs::create_symlink(file("mod.wad"), file("link.wad"));
+  ino_t inode = inode_of(file("mod.wad"));
+  for (const std::string name : {"mod.wad", "link.wad", "mod.wad:endoom"}) {
+    SCOPED_TRACE(name);
+    write_file(file("mod.wad"), before);
+    show(screen(4));
+    ASSERT_EQ(save_image(file(name).c_str()), 1);
+    EXPECT_EQ(read_file(file("mod.wad")), want);
+    EXPECT_EQ(inode_of(file("mod.wad")), inode) << "the same file, written in place";
+    EXPECT_TRUE(fs::is_symlink(file("link.wad")));
+  }
+
+  // In a folder that can't be written, a save in place is refused as a
+  // rewrite would be.
+  fs::create_directory(file("locked"));
+  write_file(file("locked/in.wad"), before);
+  ASSERT_EQ(chmod(file("locked").c_str(), 0555), 0);
+  show(screen(5));
+  EXPECT_EQ(save_image(file("locked/in.wad").c_str()), 0);
+  EXPECT_EQ(read_file(file("locked/in.wad")), before);
+
+  if (geteuid() != 0) return;  // giving a link to someone else needs root
+  fs::create_directory(file("shared"));
+  ASSERT_EQ(chmod(file("shared").c_str(), 01777), 0);
+  fs::create_symlink(file("mod.wad"), file("shared/theirs.wad"));
+  ASSERT_EQ(lchown(file("shared/theirs.wad").c_str(), 65534, 65534), 0);
+  write_file(file("mod.wad"), before);
+  EXPECT_EQ(save_image(file("shared/theirs.wad").c_str()), 0);
+  EXPECT_EQ(read_file(file("mod.wad")), before);
+}
+
+// A screen lump that shares its bytes with another lump is not written
+// over them: the file is rewritten, the other lump kept.
+TEST_F(EndoomWadTest, AScreenLumpSharingItsBytesIsRewrittenNotOverwritten) {
+  Bytes before = build_wad("PWAD", {{"ENDOOM", screen(1)}, {"INSIDE", {}}});
+  le32(before, before.size() - 16, 112);  // INSIDE: 10 bytes within ENDOOM
+  le32(before, before.size() - 12, 10);
+  Bytes inside(before.begin() + 112, before.begin() + 122);
+  write_file(file("mod.wad"), before);
+  ino_t inode = inode_of(file("mod.wad"));
+  show(screen(6));
+  ASSERT_EQ(save_image(file("mod.wad").c_str()), 1);
+  EXPECT_NE(inode_of(file("mod.wad")), inode);
+  Bytes after = read_file(file("mod.wad"));
+  wad::Directory new_dir = directory_of(after);
+  ASSERT_EQ(new_dir.lumps.size(), 2u);
+  EXPECT_EQ(lump_bytes(after, new_dir.lumps[0]), screen(6));
+  EXPECT_EQ(lump_bytes(after, new_dir.lumps[1]), inside);
+}
+
+}  // namespace

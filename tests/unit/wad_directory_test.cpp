@@ -169,3 +169,55 @@ TEST(WadDirectory, LumpNames) {
   for (const char* ok : {"ENDOOM", "endboom", "A", "MAP01", "E1M1", "[X]_-\\"}) EXPECT_TRUE(wad::valid_lump_name(ok)) << ok;
   for (const char* bad : {"", "TOOLONGNAME", "A B", "A/B", "A.B"}) EXPECT_FALSE(wad::valid_lump_name(bad)) << bad;
 }
+
+// What a save writes: in place for a lump that keeps its size, otherwise
+// the old file streamed through with only the header, the data and the
+// directory new, whatever the file's size.
+TEST(WadRebuild, ALumpOfTheSameSizeIsWrittenInPlace) {
+  auto file = build_wad("PWAD", {{"A", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"B", {7}}});
+  wad::Directory dir;
+  ASSERT_TRUE(wad::read_directory(file.data(), file.size(), dir));
+  wad::Rebuild plan = wad::plan_rebuild(dir, file.size(), 1, "ENDOOM", 4000);
+  EXPECT_TRUE(plan.fits);
+  EXPECT_TRUE(plan.in_place);
+  EXPECT_EQ(plan.lump_at, 15u);
+  EXPECT_EQ(plan.size, file.size());
+}
+
+TEST(WadRebuild, ALumpSharingItsBytesOrOfAnotherSizeIsRewritten) {
+  auto file = build_wad("PWAD", {{"ENDOOM", screen(1)}, {"B", {7}}});
+  wad::Directory dir;
+  ASSERT_TRUE(wad::read_directory(file.data(), file.size(), dir));
+  dir.lumps[1].offset = 100;  // B lies inside ENDOOM
+  dir.lumps[1].size = 10;
+  for (auto [index, size] : {std::pair{0, size_t{4000}}, {1, size_t{4000}}, {-1, size_t{4000}}, {0, size_t{3999}}}) {
+    SCOPED_TRACE(index);
+    wad::Rebuild plan = wad::plan_rebuild(dir, file.size(), index, "NEW", size);
+    ASSERT_TRUE(plan.fits);
+    EXPECT_FALSE(plan.in_place);
+    size_t count = dir.lumps.size() + (index < 0 ? 1 : 0);
+    EXPECT_EQ(plan.size, file.size() + size + count * 16);
+    uint64_t new_bytes = 0, old_bytes = 0;
+    for (const wad::Piece& piece : wad::rebuild_pieces(plan, screen(2).data())) {
+      (piece.data ? new_bytes : old_bytes) += piece.size;
+      if (!piece.data) {
+        EXPECT_LE(piece.from + piece.size, file.size());
+      }
+    }
+    EXPECT_EQ(new_bytes, 12 + size + count * 16) << "only the header, the data and the directory are new";
+    EXPECT_EQ(old_bytes, file.size() - 12);
+  }
+}
+
+TEST(WadRebuild, AWadNeverGrowsPastWhatItsOffsetsHold) {
+  // A directory of one lump in a WAD of almost 2 GiB, never read or held
+  // in memory: the plan alone says the rewrite would not fit.
+  wad::Directory dir{"PWAD", 0x7FFFFF00u - 16, {{12, 100, "HUGE"}}};
+  uint64_t size = 0x7FFFFF00u;
+  wad::Rebuild fits = wad::plan_rebuild(dir, size - 4000, -1, "ENDOOM", 4000);
+  EXPECT_TRUE(fits.fits);
+  EXPECT_LE(fits.size, 0x7FFFFFFFu);
+  wad::Rebuild too_large = wad::plan_rebuild(dir, size, -1, "ENDOOM", 4000);
+  EXPECT_FALSE(too_large.fits);
+  EXPECT_TRUE(wad::plan_rebuild(dir, size, 0, "HUGE", 100).fits) << "in place it grows not at all";
+}

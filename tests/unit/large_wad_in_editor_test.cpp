@@ -1,0 +1,219 @@
+// The editor on a WAD of 1 GiB: its screen loaded and saved back in a few
+// MB, measured in a child process whose peak resident size starts from
+// where the child is; a lump of the same size written in place, another
+// lump streaming the file through the safe save.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mouse/mouse.h"
+#include "screen/endoom_file.h"
+#include "tests/unit/layer_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint64_t kGiB = uint64_t{1} << 30;
+constexpr long kGrowthLimitKb = 16 * 1024;
+// The layout of the big WAD: ENDOOM, a lump of almost all the file (a
+// hole with bytes at both ends), the directory at the end.
+constexpr uint64_t kEndoomAt = 12, kHugeAt = 4012, kDirAt = kGiB - 32;
+constexpr uint64_t kHugeSize = kDirAt - kHugeAt;
+
+void put_le32(uint8_t* p, uint64_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+Bytes screen(uint8_t seed) {
+  Bytes s(4000);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<uint8_t>(i * 13 + i / 160 + seed);
+  return s;
+}
+Bytes marks(uint8_t seed) {
+  Bytes b(4096);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7 + seed);
+  return b;
+}
+
+Bytes read_at(const std::string& path, uint64_t at, size_t size) {
+  Bytes out(size);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  size_t done = 0;
+  while (fd >= 0 && done < size) {
+    ssize_t n = pread(fd, out.data() + done, size - done, static_cast<off_t>(at + done));
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (fd >= 0) close(fd);
+  out.resize(done);
+  return out;
+}
+
+void write_at(int fd, const Bytes& bytes, uint64_t at) {
+  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)), static_cast<ssize_t>(bytes.size()));
+}
+
+void make_big_wad(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kGiB)), 0);
+  Bytes header(12);
+  std::memcpy(header.data(), "PWAD", 4);
+  put_le32(&header[4], 2);
+  put_le32(&header[8], kDirAt);
+  write_at(fd, header, 0);
+  write_at(fd, screen(1), kEndoomAt);
+  write_at(fd, marks(1), kHugeAt);
+  write_at(fd, marks(2), kDirAt - 4096);
+  Bytes dir(32);
+  put_le32(&dir[0], kEndoomAt);
+  put_le32(&dir[4], 4000);
+  std::memcpy(&dir[8], "ENDOOM", 6);
+  put_le32(&dir[16], kHugeAt);
+  put_le32(&dir[20], kHugeSize);
+  std::memcpy(&dir[24], "HUGE", 4);
+  write_at(fd, dir, kDirAt);
+  close(fd);
+}
+
+struct Measured {
+  int result = -1;    // the call's
+  long growth_kb = -1;  // of the peak resident size over the call
+};
+
+// The call in a child process: its peak resident size is reset to what it
+// holds then, so that only the call's own growth counts.
+Measured in_child(const std::function<int()>& call) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipe_fds[0]);
+    Measured m;
+    int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    bool reset = fd >= 0 && write(fd, "5", 1) == 1;
+    if (fd >= 0) close(fd);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    m.result = call();
+    getrusage(RUSAGE_SELF, &after);
+    if (reset) m.growth_kb = after.ru_maxrss - before.ru_maxrss;
+    if (write(pipe_fds[1], &m, sizeof m) != sizeof m) _exit(2);
+    _exit(0);
+  }
+  close(pipe_fds[1]);
+  Measured m;
+  if (child < 0 || read(pipe_fds[0], &m, sizeof m) != sizeof m) m = {};
+  close(pipe_fds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return m;
+}
+
+class LargeWadInEditor : public layer::LayerTest {
+ protected:
+  fs::path dir;
+  std::string wad;
+
+  void SetUp() override {
+    LayerTest::SetUp();
+    boot_mouse();
+    char tmpl[] = "/tmp/vellumix-bigwad-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    wad = (dir / "big.wad").string();
+    make_big_wad(wad);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    LayerTest::TearDown();
+  }
+  static Bytes document() {
+    Bytes out(pc::kVideoBytes);
+    pc::copy_video_without_pointer(out.data());
+    return out;
+  }
+  static void show(const Bytes& image) {
+    mouse_hide();
+    std::memcpy(pc::video.bytes, image.data(), image.size());
+    mouse_show();
+  }
+  static struct stat stat_of(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st;
+  }
+};
+
+TEST_F(LargeWadInEditor, ItsScreenLoadsInAFewMegabytes) {
+  const std::string path = wad;
+  Measured m = in_child([&] { return load_image(path.c_str()) == 1 && document() == screen(1) ? 1 : 0; });
+  EXPECT_EQ(m.result, 1) << "loaded the WAD's ENDOOM";
+  ASSERT_GE(m.growth_kb, 0) << "the peak resident size can't be reset here";
+  EXPECT_LT(m.growth_kb, kGrowthLimitKb);
+}
+
+TEST_F(LargeWadInEditor, ASaveOfTheSameSizeIsWrittenInPlace) {
+  ino_t inode = stat_of(wad).st_ino;
+  show(screen(5));
+  const std::string path = wad;
+  Measured m = in_child([&] { return save_image(path.c_str()); });
+  EXPECT_EQ(m.result, 1);
+  ASSERT_GE(m.growth_kb, 0);
+  EXPECT_LT(m.growth_kb, kGrowthLimitKb);
+  EXPECT_EQ(stat_of(wad).st_ino, inode);
+  EXPECT_EQ(stat_of(wad).st_size, static_cast<off_t>(kGiB));
+  EXPECT_EQ(read_at(wad, kEndoomAt, 4000), screen(5));
+  EXPECT_EQ(read_at(wad, kHugeAt, 4096), marks(1));
+  EXPECT_EQ(read_at(wad, kDirAt - 4096, 4096), marks(2));
+  EXPECT_EQ(read_at(wad, 0, 4), Bytes({'P', 'W', 'A', 'D'}));
+}
+
+TEST_F(LargeWadInEditor, ASaveIntoANewLumpStreamsTheFileThrough) {
+  ino_t inode = stat_of(wad).st_ino;
+  show(screen(6));
+  const std::string named = wad + ":ENDBOOM";
+  Measured m = in_child([&] { return save_image(named.c_str()); });
+  EXPECT_EQ(m.result, 1);
+  ASSERT_GE(m.growth_kb, 0);
+  EXPECT_LT(m.growth_kb, kGrowthLimitKb);
+  struct stat st = stat_of(wad);
+  EXPECT_NE(st.st_ino, inode) << "rewritten through the safe save";
+  EXPECT_LT(st.st_blocks * 512, 64 << 20) << "the holes stay holes";
+
+  // The directory, read back without reading the file: both old lumps
+  // where they were, the new one after them.
+  Bytes header = read_at(wad, 0, 12);
+  ASSERT_EQ(header.size(), 12u);
+  ASSERT_EQ(le32(&header[4]), 3u);
+  uint64_t dir_at = le32(&header[8]);
+  EXPECT_EQ(dir_at + 48, static_cast<uint64_t>(st.st_size));
+  Bytes entries = read_at(wad, dir_at, 48);
+  ASSERT_EQ(entries.size(), 48u);
+  EXPECT_EQ(le32(&entries[0]), kEndoomAt);
+  EXPECT_EQ(le32(&entries[16]), kHugeAt);
+  EXPECT_EQ(le32(&entries[20]), kHugeSize);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&entries[40]), 7), "ENDBOOM");
+  EXPECT_EQ(read_at(wad, le32(&entries[32]), le32(&entries[36])), screen(6));
+  EXPECT_EQ(read_at(wad, kEndoomAt, 4000), screen(1));
+  EXPECT_EQ(read_at(wad, kHugeAt, 4096), marks(1));
+  EXPECT_EQ(read_at(wad, kDirAt - 4096, 4096), marks(2));
+  EXPECT_EQ(read_at(wad, kHugeAt + kHugeSize / 2, 4096), Bytes(4096, 0));
+}
+
+}  // namespace

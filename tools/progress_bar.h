@@ -1,0 +1,19 @@
+// The bar on standard error while `endoom` rewrites a large WAD: one line
+// overwritten in place, cleared at the end, and only on a terminal.
+#pragma once
+#include <cstdint>
+
+namespace endoom {
+
+// From this size on a rewrite shows its progress.
+constexpr uint64_t kProgressFrom = 100'000'000;
+
+// Starts the bar for a rewrite of total bytes; nothing is shown when the
+// rewrite is smaller or standard error is not a terminal.
+void progress_start(uint64_t total);
+// As a SaveProgress: done of total bytes written.
+void progress_update(uint64_t done, uint64_t total);
+// Takes the bar off the line, whether the rewrite succeeded or not.
+void progress_clear();
+
+}  // namespace endoom
