@@ -22,17 +22,6 @@ namespace {
 
 int no_screen_found = 0;
 
-// FILE:LUMP names a lump of the WAD FILE, but only when no file has the
-// whole name.
-bool split_lump_name(const char* path, std::string& file, std::string& lump) {
-  if (access(path, F_OK) == 0) return false;
-  const char* colon = std::strrchr(path, ':');
-  if (!colon || colon == path || !wad::valid_lump_name(colon + 1)) return false;
-  file.assign(path, colon);
-  lump = colon + 1;
-  return true;
-}
-
 // What a name holds, as loading and saving see it.
 enum class Held { Nothing, Picture, Wad, Refused };
 
@@ -65,7 +54,7 @@ void examine(const char* path, Contents& c) {
   }
   c.size = static_cast<uint64_t>(size);
   size_t got = 0;
-  std::vector<uint8_t> entries;
+  bool read_failed = false;
   if (!read_up_to(c.fd, c.start, sizeof c.start, got)) {
     c.held = Held::Refused;
   } else if (size == pc::kVideoBytes || !wad::has_wad_mark(c.start, got)) {
@@ -73,9 +62,7 @@ void examine(const char* path, Contents& c) {
   } else if (got != std::min<uint64_t>(c.size, sizeof c.start)) {
     c.held = Held::Refused;  // it changed size while being read
   } else {
-    c.held = got >= wad::kHeaderSize && wad::read_directory_from(c.fd, c.start, c.size, c.dir, entries)
-                 ? Held::Wad
-                 : Held::Refused;
+    c.held = wad::wad_problem(c.fd, c.size, c.dir, read_failed).empty() ? Held::Wad : Held::Refused;
   }
 }
 
@@ -111,7 +98,7 @@ int load_image(const char* path) {
   // 0 on attribute 0.
   ScreenImage buffer = {};
   std::string file, lump;
-  bool named = split_lump_name(path, file, lump);
+  bool named = wad::split_lump_name(path, file, lump);
   Contents c;
   examine(named ? file.c_str() : path, c);
   if (c.held == Held::Wad) {
@@ -147,7 +134,7 @@ int save_image(const char* path) {
   if (!path[0]) return 0;
 
   std::string file, lump;
-  bool named = split_lump_name(path, file, lump);
+  bool named = wad::split_lump_name(path, file, lump);
   Contents c;
   examine(named ? file.c_str() : path, c);
   bool saved = false;

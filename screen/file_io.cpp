@@ -11,32 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "wad/wad_file.h"
+
 namespace {
 
 // The source's bytes go through a buffer of this size.
 constexpr size_t kChunk = size_t{1} << 20;
-
-bool write_at(int fd, const uint8_t* buffer, size_t count, uint64_t at) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = pwrite(fd, buffer + done, count - done, static_cast<off_t>(at + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool read_at(int fd, uint8_t* buffer, size_t count, uint64_t at) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(at + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool all_zero(const uint8_t* bytes, size_t count) {
   return count == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0);
@@ -168,16 +148,16 @@ bool write_parts(int fd, int source, const SavePart* parts, size_t count, SavePr
   for (size_t i = 0; i < count; ++i) {
     const SavePart& part = parts[i];
     if (part.data) {
-      if (!write_at(fd, part.data, part.size, at)) return false;
+      if (!write_all_at(fd, part.data, part.size, at)) return false;
       at += part.size;
       if (progress) progress(at, total);
       continue;
     }
     for (uint64_t done = 0; done < part.size;) {
       size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, part.size - done));
-      if (!read_at(source, buffer.data(), n, part.from + done)) return false;
+      if (!wad::read_at(source, part.from + done, buffer.data(), n)) return false;
       // A run of zeros stays a hole: the fresh file reads as zeros there.
-      if (!all_zero(buffer.data(), n) && !write_at(fd, buffer.data(), n, at)) return false;
+      if (!all_zero(buffer.data(), n) && !write_all_at(fd, buffer.data(), n, at)) return false;
       done += n;
       at += n;
       if (progress) progress(at, total);
@@ -187,6 +167,17 @@ bool write_parts(int fd, int source, const SavePart* parts, size_t count, SavePr
 }
 
 }  // namespace
+
+bool write_all_at(int fd, const uint8_t* data, size_t size, uint64_t at) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool write_file_safely(const char* path, const uint8_t* data, size_t size) {
   SavePart part{data, 0, size};
@@ -227,7 +218,7 @@ bool write_in_place(const char* path, int source, uint64_t source_size, uint64_t
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == src.st_dev && st.st_ino == src.st_ino &&
             static_cast<uint64_t>(st.st_size) == source_size && offset + size <= source_size &&
-            write_at(fd, data, size, offset) && fsync(fd) == 0;
+            write_all_at(fd, data, size, offset) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   return ok;
 }

@@ -12,6 +12,10 @@ int open_regular_file(const char* path, long long& size);
 // Reads up to count bytes; false on a read error.
 bool read_up_to(int fd, uint8_t* buffer, size_t count, size_t& got);
 
+// All the bytes at the offset, a write cut short by a signal or a full pipe
+// taken up again; false on an error (errno says which).
+bool write_all_at(int fd, const uint8_t* data, size_t size, uint64_t at);
+
 // Writes the file so that a failure leaves the old one as it was: a
 // read-only file or directory fails, the old file's permissions stay, a
 // symbolic link is written through to the file it names, except one that

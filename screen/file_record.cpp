@@ -2,8 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <string>
+
+#include "wad/wad_directory.h"
 
 namespace {
 
@@ -22,12 +23,9 @@ Identity remembered_identity;
 // has the whole name.
 bool identify(const char* path, Identity& id) {
   struct stat st;
-  if (stat(path, &st) != 0) {
-    const char* colon = std::strrchr(path, ':');
-    if (!colon || colon == path) return false;
-    std::string file(path, colon);
-    if (stat(file.c_str(), &st) != 0) return false;
-  }
+  std::string file, lump;
+  if (wad::split_lump_name(path, file, lump)) path = file.c_str();
+  if (stat(path, &st) != 0) return false;
   id = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
   return true;
 }

@@ -57,7 +57,7 @@ void list(const Command& c) {
     const char* mark = "";
     if (wad::is_screen_lump_name(lump.name))
       mark = lump.size == kScreenBytes ? "  text screen" : "  text screen (not 4000 bytes)";
-    std::printf("%6zu  %-8s %10u%s\n", i + 1, printable_name(lump.name).c_str(), lump.size, mark);
+    std::printf("%6zu  %-8s %10u%s\n", i + 1, wad::printable_lump_name(lump.name).c_str(), lump.size, mark);
   }
 }
 
@@ -74,7 +74,7 @@ void extract(const Command& c) {
     index = screen_lump_of(wad);
   }
   std::vector<uint8_t> screen = screen_lump_bytes(wad, index);
-  std::string name = printable_name(wad.dir.lumps[static_cast<size_t>(index)].name);
+  std::string name = wad::printable_lump_name(wad.dir.lumps[static_cast<size_t>(index)].name);
   std::string out = c.has_output ? c.output : lower(name) + ".bin";
   write_output(out, screen, c.force);
   say("wrote " + name + " of " + escaped(wad.path) + " to " + escaped(out));
@@ -95,7 +95,7 @@ void insert(const Command& c) {
   }
   if (index >= 0) {
     const wad::Lump& lump = wad.dir.lumps[static_cast<size_t>(index)];
-    name = printable_name(lump.name);
+    name = wad::printable_lump_name(lump.name);
     // A palette or a map marker would be lost under the screen.
     if (!wad::may_take_screen(lump) && !c.force) {
       fail(kFileFailure, quoted(wad.path) + ": lump " + name + " is " + std::to_string(lump.size) +

@@ -16,11 +16,6 @@
 namespace endoom {
 namespace {
 
-int32_t le32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
 // Closes the descriptor on every way out.
 struct OpenFile {
   int fd = -1;
@@ -53,46 +48,11 @@ int open_input(const std::string& path, uint64_t& size) {
 // Reads the header and directory of wad.fd; empty when they are sound,
 // else why the file is not a WAD, in the user's terms.
 std::string read_wad_directory(WadFile& wad) {
-  uint64_t size = wad.size;
-  if (size == kScreenBytes) return "a 4000-byte file is a screen, not a WAD";
-  uint8_t header[wad::kHeaderSize] = {};
-  size_t got = static_cast<size_t>(std::min<uint64_t>(size, sizeof header));
+  bool read_failed = false;
   errno = 0;
-  if (!wad::read_at(wad.fd, 0, header, got)) unreadable(wad.path);
-  if (!wad::has_wad_mark(header, got)) return "not a WAD (it does not start with IWAD or PWAD)";
-  if (got < wad::kHeaderSize) return "damaged WAD: the header is cut short";
-  if (size > wad::kLargestWad) return "too large for a WAD (" + std::to_string(size) + " bytes)";
-  int32_t count = wad::header_count(header), offset = wad::header_offset(header);
-  if (count < 0) return "damaged WAD: negative lump count " + std::to_string(count);
-  if (offset < 0) return "damaged WAD: negative directory offset " + std::to_string(offset);
-  if (!wad::header_fits(header, size)) {
-    return "damaged WAD: its directory of " + std::to_string(count) + " lumps at offset " + std::to_string(offset) +
-           " runs past the end of the file (" + std::to_string(size) + " bytes)";
-  }
-  std::vector<uint8_t> entries(wad::directory_bytes(header));
-  errno = 0;
-  if (!wad::read_at(wad.fd, static_cast<uint64_t>(offset), entries.data(), entries.size())) unreadable(wad.path);
-  int i = wad::first_lump_outside(entries.data(), static_cast<size_t>(count), size);
-  if (i >= 0) {
-    const uint8_t* entry = &entries[static_cast<size_t>(i) * wad::kEntrySize];
-    char name[9] = {};
-    std::memcpy(name, entry + 8, 8);
-    return "damaged WAD: lump " + std::to_string(i + 1) + " (" + printable_name(name) + ", offset " +
-           std::to_string(le32(entry)) + ", size " + std::to_string(le32(entry + 4)) + ") lies outside the file";
-  }
-  if (!wad::read_directory(header, entries.data(), size, wad.dir)) return "damaged WAD";
-  return "";
-}
-
-bool write_fully(int fd, const uint8_t* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  std::string why = wad::wad_problem(wad.fd, wad.size, wad.dir, read_failed);
+  if (read_failed) unreadable(wad.path);
+  return why;
 }
 
 }  // namespace
@@ -100,15 +60,6 @@ bool write_fully(int fd, const uint8_t* data, size_t size) {
 void fail(int status, const std::string& message) { throw Failure{status, message}; }
 
 std::string quoted(const std::string& name) { return "'" + escaped(name) + "'"; }
-
-std::string printable_name(const char* name) {
-  std::string out;
-  for (int i = 0; i < 8 && name[i]; ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-  }
-  return out;
-}
 
 WadFile::~WadFile() {
   if (fd >= 0) close(fd);
@@ -145,7 +96,7 @@ std::vector<uint8_t> read_screen_file(const std::string& path) {
 std::vector<uint8_t> screen_lump_bytes(const WadFile& wad, int index) {
   const wad::Lump& lump = wad.dir.lumps[static_cast<size_t>(index)];
   if (lump.size != kScreenBytes) {
-    fail(kFileFailure, quoted(wad.path) + ": lump " + printable_name(lump.name) + " is " + std::to_string(lump.size) +
+    fail(kFileFailure, quoted(wad.path) + ": lump " + wad::printable_lump_name(lump.name) + " is " + std::to_string(lump.size) +
                            " bytes, not a 4000-byte screen");
   }
   std::vector<uint8_t> bytes(kScreenBytes);
@@ -156,12 +107,10 @@ std::vector<uint8_t> screen_lump_bytes(const WadFile& wad, int index) {
 
 std::vector<uint8_t> read_screen_source(const std::string& path) {
   // FILE:LUMP only when no file has the whole name, as in the editor.
-  size_t colon = path.rfind(':');
-  if (access(path.c_str(), F_OK) != 0 && colon != std::string::npos && colon > 0 &&
-      wad::valid_lump_name(path.c_str() + colon + 1)) {
+  std::string file, lump;
+  if (wad::split_lump_name(path.c_str(), file, lump)) {
     WadFile wad;
-    open_wad(path.substr(0, colon), wad);
-    std::string lump = path.substr(colon + 1);
+    open_wad(file, wad);
     int index = wad::find_lump(wad.dir, lump.c_str());
     if (index < 0) fail(kFileFailure, quoted(wad.path) + ": no lump named " + lump);
     return screen_lump_bytes(wad, index);
@@ -198,7 +147,7 @@ void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bo
     if (errno == EEXIST) fail(kFileFailure, quoted(path) + " already exists (use --force to replace it)");
     fail(kFileFailure, quoted(path) + ": cannot be created: " + std::strerror(errno));
   }
-  bool ok = write_fully(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  bool ok = write_all_at(fd, bytes.data(), bytes.size(), 0) && fsync(fd) == 0;
   int saved = errno;
   ok = close(fd) == 0 && ok;
   if (!ok) {

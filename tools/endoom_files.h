@@ -71,7 +71,5 @@ void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bo
 // the other lumps streamed through, with a progress bar for a large one.
 void put_screen(const WadFile& wad, int index, const std::string& name, const std::vector<uint8_t>& screen);
 
-// A lump name as it can be printed: bytes outside printable ASCII as '?'.
-std::string printable_name(const char* name);
 
 }  // namespace endoom

@@ -1,15 +1,18 @@
 #include "wad/wad_directory.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstring>
 
 namespace wad {
-namespace {
 
 int32_t read_le32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
+
+namespace {
 
 void write_le32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -128,6 +131,24 @@ bool valid_lump_name(const char* name) {
     unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(name[i])));
     if (!std::isalnum(c) && !std::strchr("[]-_\\", c)) return false;
   }
+  return true;
+}
+
+std::string printable_lump_name(const char* name) {
+  std::string out;
+  for (int i = 0; i < 8 && name[i]; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  return out;
+}
+
+bool split_lump_name(const char* path, std::string& file, std::string& lump) {
+  if (access(path, F_OK) == 0) return false;
+  const char* colon = std::strrchr(path, ':');
+  if (!colon || colon == path || !valid_lump_name(colon + 1)) return false;
+  file.assign(path, colon);
+  lump = colon + 1;
   return true;
 }
 

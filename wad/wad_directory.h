@@ -27,6 +27,9 @@ struct Directory {
   std::vector<Lump> lumps;
 };
 
+// A WAD's numbers: 32-bit little-endian, signed as the file has them.
+int32_t read_le32(const uint8_t* p);
+
 // The mark a WAD starts with: "IWAD" or "PWAD".
 bool has_wad_mark(const uint8_t* data, size_t size);
 // The header's lump count and directory offset, signed as the file has them.
@@ -62,6 +65,13 @@ bool may_take_screen(const Lump& lump);
 // A lump name as the directory stores it: upper case, at most 8
 // characters of A-Z, 0-9 and [ ] - _ \; false when the name can't be one.
 bool valid_lump_name(const char* name);
+// A directory's name bytes as they can be printed: bytes outside printable
+// ASCII as '?'.
+std::string printable_lump_name(const char* name);
+
+// FILE:LUMP names the lump LUMP of the WAD FILE, but only when no file has
+// the whole name and LUMP is a valid lump name.
+bool split_lump_name(const char* path, std::string& file, std::string& lump);
 
 // How a file of file_size bytes is rebuilt with lump `index` holding
 // data_size new bytes, or (index -1) a lump `name` added at the end of the

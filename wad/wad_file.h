@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string>
 
 #include "wad/wad_directory.h"
 
@@ -13,12 +13,11 @@ namespace wad {
 // file ends before them (it changed while being read).
 bool read_at(int fd, uint64_t offset, uint8_t* out, size_t size);
 
-// The directory of the file open as fd, file_size bytes long, whose first
-// kHeaderSize bytes are `header`. The entries are read into `entries`
-// (kept for a caller that says why a lump was refused). False when the
-// header's directory does not fit the file, it can't be read, or a lump
-// lies outside the file.
-bool read_directory_from(int fd, const uint8_t* header, uint64_t file_size, Directory& dir,
-                         std::vector<uint8_t>& entries);
+// The one check of a WAD, from the file open as fd (file_size bytes): its
+// header, then its directory, read and held in dir. Empty when the file is
+// a sound WAD; otherwise why it is not, in the user's terms (the endoom
+// command prints it). read_failed is set when the file could not be read,
+// which says nothing of what it holds.
+std::string wad_problem(int fd, uint64_t file_size, Directory& dir, bool& read_failed);
 
 }  // namespace wad
