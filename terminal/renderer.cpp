@@ -72,10 +72,10 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
-Renderer::Renderer(ColourDepth depth) : shown_{} {
+Renderer::Renderer(vga::ColourDepth depth) : shown_{} {
   for (int c = 0; c < 16; ++c) {
-    fg_sgr_[c].len = static_cast<uint8_t>(sgr_colour(depth, c, false, fg_sgr_[c].text));
-    bg_sgr_[c].len = static_cast<uint8_t>(sgr_colour(depth, c, true, bg_sgr_[c].text));
+    fg_sgr_[c].len = static_cast<uint8_t>(vga::sgr_colour(depth, c, false, fg_sgr_[c].text));
+    bg_sgr_[c].len = static_cast<uint8_t>(vga::sgr_colour(depth, c, true, bg_sgr_[c].text));
   }
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "pc/video.h"
-#include "terminal/palette.h"
+#include "vga/palette.h"
 
 namespace term {
 
 class Renderer {
  public:
-  explicit Renderer(ColourDepth depth);
+  explicit Renderer(vga::ColourDepth depth);
   // Appends to out what brings the terminal from the last frame to this one.
   // blink_shown: the phase in which blinking cells show their glyph.
   // Appends nothing when nothing changed.

@@ -16,7 +16,7 @@
 #include "pc/video.h"
 #include "terminal/decoder.h"
 #include "terminal/hand_over.h"
-#include "terminal/palette.h"
+#include "vga/palette.h"
 #include "terminal/renderer.h"
 #include "terminal/signals.h"
 #include "sound/speaker.h"
@@ -54,7 +54,7 @@ void give_back_on_terminate() {
 
 class TerminalHost final : public pc::Host {
  public:
-  TerminalHost() : renderer_(choose_colour_depth(std::getenv("TERM"), std::getenv("COLORTERM"))) {}
+  TerminalHost() : renderer_(vga::choose_colour_depth(std::getenv("TERM"), std::getenv("COLORTERM"))) {}
 
   bool pointing_device() override {
     const char* t = std::getenv("TERM");

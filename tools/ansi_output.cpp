@@ -1,6 +1,7 @@
 #include "tools/ansi_output.h"
 
 #include "vga/cp437.h"
+#include "vga/palette.h"
 
 namespace endoom {
 namespace {
@@ -8,22 +9,19 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
-// The PC puts blue in bit 0 and red in bit 2; ANSI colours the other way round.
-constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 int foreground(uint8_t attr) { return attr & 0x0F; }
 int background(uint8_t attr) { return (attr >> 4) & 0x07; }
 bool blinks(uint8_t attr) { return (attr & 0x80) != 0; }
 
-void add_colour(std::string& out, term::ColourDepth depth, int colour, bool back) {
+void add_colour(std::string& out, vga::ColourDepth depth, int colour, bool back) {
   char buffer[32];
-  int n = term::sgr_colour(depth, colour, back, buffer);
+  int n = vga::sgr_colour(depth, colour, back, buffer);
   out.append(buffer, static_cast<size_t>(n));
 }
 
 // The SGR that takes the terminal from `from` to `to`; the whole set when
 // nothing is known of the terminal's state (from < 0).
-void terminal_sgr(std::string& out, term::ColourDepth depth, int from, uint8_t to) {
+void terminal_sgr(std::string& out, vga::ColourDepth depth, int from, uint8_t to) {
   bool all = from < 0;
   uint8_t old = static_cast<uint8_t>(all ? 0 : from);
   std::string params = all ? "0" : "";
@@ -59,14 +57,14 @@ void ansi_sys_sgr(std::string& out, int from, uint8_t to) {
   if (reset) add(0);
   if (bright && !(old & 0x08)) add(1);
   if (blinks(to) && !blinks(old)) add(5);
-  if (reset || (old & 0x07) != (to & 0x07)) add(30 + kPcToAnsi[to & 0x07]);
-  if (reset || background(old) != background(to)) add(40 + kPcToAnsi[background(to)]);
+  if (reset || (old & 0x07) != (to & 0x07)) add(30 + vga::pc_to_ansi(to));
+  if (reset || background(old) != background(to)) add(40 + vga::pc_to_ansi(background(to)));
   if (!params.empty()) out += "\x1b[" + params + "m";
 }
 
 }  // namespace
 
-std::string terminal_text(const uint8_t* screen, term::ColourDepth depth) {
+std::string terminal_text(const uint8_t* screen, vga::ColourDepth depth) {
   std::string out;
   out.reserve(kColumns * kRows * 8);
   for (int row = 0; row < kRows; ++row) {

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "terminal/palette.h"
+#include "vga/palette.h"
 
 namespace endoom {
 
 // 25 lines of 80 cells as a terminal shows them: each glyph in UTF-8, SGR
 // colours at that depth, SGR 5 on blinking cells; every line ends with a
 // reset and a newline.
-std::string terminal_text(const uint8_t* screen, term::ColourDepth depth);
+std::string terminal_text(const uint8_t* screen, vga::ColourDepth depth);
 // The same 25 lines with the glyphs alone, for a terminal without colours:
 // UTF-8 and a newline after each line, no control sequence at all.
 std::string glyph_text(const uint8_t* screen);

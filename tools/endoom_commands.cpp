@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen/escaped_text.h"
-#include "terminal/palette.h"
+#include "vga/palette.h"
 #include "tools/ansi_output.h"
 #include "tools/endoom_files.h"
 #include "tools/sauce.h"
@@ -123,7 +123,7 @@ void show(const Command& c) {
   const char* term_name = std::getenv("TERM");
   bool colours = term_name && *term_name && std::strcmp(term_name, "dumb") != 0;
   std::string text = colours
-                         ? terminal_text(screen.data(), term::choose_colour_depth(term_name, std::getenv("COLORTERM")))
+                         ? terminal_text(screen.data(), vga::choose_colour_depth(term_name, std::getenv("COLORTERM")))
                          : glyph_text(screen.data());
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     fail(kFileFailure, "cannot write to standard output");

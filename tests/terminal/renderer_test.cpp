@@ -12,7 +12,7 @@
 
 namespace {
 
-using term::ColourDepth;
+using vga::ColourDepth;
 using term::Renderer;
 
 // libvterm standing in for the user's terminal.
@@ -187,7 +187,7 @@ long nearest_xterm_distance(uint32_t rgb) {
 // depth should have selected it.
 ::testing::AssertionResult shows_colour(ColourDepth depth, const VTermColor& c,
                                         int colour) {
-  uint32_t want = term::pc_rgb(colour);
+  uint32_t want = vga::pc_rgb(colour);
   switch (depth) {
     case ColourDepth::TrueColour:
       if (VTERM_COLOR_IS_RGB(&c) && !VTERM_COLOR_IS_DEFAULT_FG(&c) &&
@@ -304,7 +304,7 @@ TEST_P(RendererDepth, ChangesGiveTheSameScreenAsAWholeRedraw) {
     if (kind != 4) {
       // A move, both colours and the widest glyph for each changed cell at most.
       char sgr[32];
-      size_t per_cell = 8 + 3 + 4 + 2 * static_cast<size_t>(term::sgr_colour(GetParam(), 13, true, sgr));
+      size_t per_cell = 8 + 3 + 4 + 2 * static_cast<size_t>(vga::sgr_colour(GetParam(), 13, true, sgr));
       EXPECT_LE(out.size(), 40 + per_cell * static_cast<size_t>(changed)) << "step " << step;
     }
 
@@ -350,8 +350,8 @@ TEST(Renderer, TypedCharacterIsOneSmallFrame) {
     v.cursor_row = 12;
     out = draw(r, v);
     char fg[32], bg[32];
-    size_t colours = static_cast<size_t>(term::sgr_colour(depth, 14, false, fg) +
-                                         term::sgr_colour(depth, 4, true, bg));
+    size_t colours = static_cast<size_t>(vga::sgr_colour(depth, 14, false, fg) +
+                                         vga::sgr_colour(depth, 4, true, bg));
     EXPECT_LE(out.size(), 40u + colours) << out.size();
     t.feed(out);
     expect_screen(t, depth, v, true);

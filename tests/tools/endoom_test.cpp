@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "vga/cp437.h"
-#include "terminal/palette.h"
+#include "vga/palette.h"
 #include "tests/tools/terminal_view.h"
 #include "tests/tools/tool_support.h"
 #include "wad/wad_directory.h"
@@ -246,24 +246,24 @@ TEST_F(EndoomTool, PackMakesAOneLumpPwad) {
 struct DepthCase {
   const char* name;
   Env env;
-  term::ColourDepth depth;
+  vga::ColourDepth depth;
   friend void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EndoomShow : public EndoomTool, public ::testing::WithParamInterface<DepthCase> {};
 
 // What the terminal must show for a PC colour at each depth.
-::testing::AssertionResult colour_is(const ViewColour& got, int pc, term::ColourDepth depth) {
+::testing::AssertionResult colour_is(const ViewColour& got, int pc, vga::ColourDepth depth) {
   switch (depth) {
-    case term::ColourDepth::TrueColour:
+    case vga::ColourDepth::TrueColour:
       if (!got.indexed && got.rgb == kPcRgb[pc]) return ::testing::AssertionSuccess();
       break;
-    case term::ColourDepth::Cube256:
-      if (got.indexed && got.index == term::nearest_xterm256(kPcRgb[pc]) && got.index >= 16) {
+    case vga::ColourDepth::Cube256:
+      if (got.indexed && got.index == vga::nearest_xterm256(kPcRgb[pc]) && got.index >= 16) {
         return ::testing::AssertionSuccess();
       }
       break;
-    case term::ColourDepth::Basic16:
+    case vga::ColourDepth::Basic16:
       if (got.indexed && got.index == kAnsiOf[pc & 7] + (pc & 8)) return ::testing::AssertionSuccess();
       break;
   }
@@ -323,9 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
     Depths, EndoomShow,
     ::testing::Values(
         DepthCase{
-            "TrueColour", {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, term::ColourDepth::TrueColour},
-        DepthCase{"Cube256", {{"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt}}, term::ColourDepth::Cube256},
-        DepthCase{"Basic16", {{"TERM", "xterm"}, {"COLORTERM", std::nullopt}}, term::ColourDepth::Basic16}),
+            "TrueColour", {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, vga::ColourDepth::TrueColour},
+        DepthCase{"Cube256", {{"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt}}, vga::ColourDepth::Cube256},
+        DepthCase{"Basic16", {{"TERM", "xterm"}, {"COLORTERM", std::nullopt}}, vga::ColourDepth::Basic16}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EndoomTool, ShowTakesAWadItsNamedLumpsAndAFileWhoseNameHasAColon) {

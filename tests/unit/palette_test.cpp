@@ -1,4 +1,4 @@
-#include "terminal/palette.h"
+#include "vga/palette.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using term::ColourDepth;
+using vga::ColourDepth;
 
 constexpr uint32_t kExpectedPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -48,7 +48,7 @@ long best_distance(uint32_t rgb) {
 std::string sgr(ColourDepth depth, int colour, bool background) {
   char buf[64];
   std::fill(std::begin(buf), std::end(buf), '#');
-  int len = term::sgr_colour(depth, colour, background, buf);
+  int len = vga::sgr_colour(depth, colour, background, buf);
   EXPECT_GT(len, 0);
   EXPECT_LT(len, 32);
   EXPECT_EQ(buf[len], '#') << "wrote past the length it returned";
@@ -56,14 +56,14 @@ std::string sgr(ColourDepth depth, int colour, bool background) {
 }
 
 TEST(Palette, PcColoursAreTheTextModePalette) {
-  for (int c = 0; c < 16; ++c) EXPECT_EQ(term::pc_rgb(c), kExpectedPalette[c]) << "colour " << c;
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(vga::pc_rgb(c), kExpectedPalette[c]) << "colour " << c;
 }
 
 TEST(Palette, NearestCubeColourOfEveryPcColourAndSomeOthers) {
   std::vector<uint32_t> colours(std::begin(kExpectedPalette), std::end(kExpectedPalette));
   colours.insert(colours.end(), {0x808080, 0x0A0A0A, 0xEEEEEE, 0x5F87AF, 0x123456, 0xFE0102});
   for (uint32_t rgb : colours) {
-    int index = term::nearest_xterm256(rgb);
+    int index = vga::nearest_xterm256(rgb);
     ASSERT_GE(index, 16) << std::hex << rgb;
     ASSERT_LE(index, 255) << std::hex << rgb;
     EXPECT_EQ(distance(rgb, cube_rgb(index)), best_distance(rgb)) << std::hex << rgb;
@@ -72,9 +72,9 @@ TEST(Palette, NearestCubeColourOfEveryPcColourAndSomeOthers) {
 
 TEST(Palette, ExactCubeAndRampColoursMapToThemselves) {
   // Black and white are in the cube as 16 and 231, never the themable 0 and 15.
-  EXPECT_EQ(term::nearest_xterm256(0x000000), 16);
-  EXPECT_EQ(term::nearest_xterm256(0xFFFFFF), 231);
-  for (int index : {17, 52, 124, 196, 244, 255}) EXPECT_EQ(term::nearest_xterm256(cube_rgb(index)), index);
+  EXPECT_EQ(vga::nearest_xterm256(0x000000), 16);
+  EXPECT_EQ(vga::nearest_xterm256(0xFFFFFF), 231);
+  for (int index : {17, 52, 124, 196, 244, 255}) EXPECT_EQ(vga::nearest_xterm256(cube_rgb(index)), index);
 }
 
 TEST(Palette, ColourDepthFromTermAndColorterm) {
@@ -99,7 +99,7 @@ TEST(Palette, ColourDepthFromTermAndColorterm) {
       {"xterm", "24", ColourDepth::Basic16},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(term::choose_colour_depth(c.term, c.colorterm), c.expected)
+    EXPECT_EQ(vga::choose_colour_depth(c.term, c.colorterm), c.expected)
         << (c.term ? c.term : "(null)") << " / " << (c.colorterm ? c.colorterm : "(null)");
 }
 
@@ -127,7 +127,7 @@ TEST(Palette, TrueColourSgrGivesThePaletteExactly) {
 
 TEST(Palette, CubeSgrNamesTheNearestIndex) {
   for (int c = 0; c < 16; ++c) {
-    std::string index = std::to_string(term::nearest_xterm256(kExpectedPalette[c]));
+    std::string index = std::to_string(vga::nearest_xterm256(kExpectedPalette[c]));
     EXPECT_EQ(sgr(ColourDepth::Cube256, c, false), "38;5;" + index) << "colour " << c;
     EXPECT_EQ(sgr(ColourDepth::Cube256, c, true), "48;5;" + index) << "colour " << c;
   }

@@ -1,8 +1,9 @@
-// The PC text palette as the terminal can show it.
+// The PC text palette: its 16 colours, their order in ANSI colour numbers,
+// and how a terminal can be asked for them.
 #pragma once
 #include <cstdint>
 
-namespace term {
+namespace vga {
 
 enum class ColourDepth : uint8_t { TrueColour, Cube256, Basic16 };
 
@@ -13,6 +14,9 @@ ColourDepth choose_colour_depth(const char* term, const char* colorterm);
 
 // 0xRRGGBB of PC colour 0-15.
 uint32_t pc_rgb(int colour);
+// The ANSI colour number (0-7) of PC colour 0-7: the PC puts blue in bit 0
+// and red in bit 2, ANSI the other way round.
+int pc_to_ansi(int colour);
 // Nearest index 16-255 of xterm's cube and grey ramp.
 int nearest_xterm256(uint32_t rgb);
 
@@ -20,4 +24,4 @@ int nearest_xterm256(uint32_t rgb);
 // selecting PC colour 0-15 as foreground or background; returns the length.
 int sgr_colour(ColourDepth depth, int colour, bool background, char* out);
 
-}  // namespace term
+}  // namespace vga

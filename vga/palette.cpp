@@ -1,8 +1,8 @@
-#include "terminal/palette.h"
+#include "vga/palette.h"
 
 #include <cstring>
 
-namespace term {
+namespace vga {
 namespace {
 
 constexpr uint32_t kPcRgb[16] = {
@@ -67,6 +67,8 @@ ColourDepth choose_colour_depth(const char* term, const char* colorterm) {
 
 uint32_t pc_rgb(int colour) { return kPcRgb[colour & 15]; }
 
+int pc_to_ansi(int colour) { return kPcToAnsi[colour & 7]; }
+
 int nearest_xterm256(uint32_t rgb) {
   int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
       b = static_cast<int>(rgb & 0xFF);
@@ -118,4 +120,4 @@ int sgr_colour(ColourDepth depth, int colour, bool background, char* out) {
   return len;
 }
 
-}  // namespace term
+}  // namespace vga
