@@ -77,6 +77,8 @@ void restore_dos_screen() {
 }
 
 int16_t on_break() {
+  // A break sent from outside ends a run that may hold unsaved work.
+  if (pc::break_copy_due()) write_emergency_copy();
   restore_dos_screen();
   return 0;
 }

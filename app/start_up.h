@@ -24,6 +24,8 @@ void print_load_failure(const char* name);
 void print_version();
 void restore_dos_screen();
 int16_t on_break();
-// The hang-up hook: the document goes to an emergency copy beside the file.
+// The hang-up hook, and a break sent from outside: a document that changed
+// goes to an emergency copy beside the file, or else in the home or the
+// temporary folder.
 void write_emergency_copy();
 void reset_start_up();

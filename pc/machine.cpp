@@ -13,6 +13,8 @@ Host* current_host = nullptr;
 BreakHandler break_handler = nullptr;
 HangUpHandler hang_up_handler = nullptr;
 bool break_pending = false;
+bool copy_due_pending = false;
+bool copy_due_now = false;  // the break being handled
 int hang_up_status = -1;  // -1: none pending
 bool servicing = false;
 std::FILE* out_stream = nullptr;
@@ -33,6 +35,8 @@ void reset_machine() {
   break_handler = nullptr;
   hang_up_handler = nullptr;
   break_pending = false;
+  copy_due_pending = false;
+  copy_due_now = false;
   hang_up_status = -1;
   servicing = false;
 }
@@ -50,17 +54,26 @@ void service_signals() {
   }
   if (break_pending) {
     break_pending = false;
+    copy_due_now = copy_due_pending;
+    copy_due_pending = false;
     if (!break_handler) end_program(kUnhandledBreakStatus);
     servicing = true;
     int16_t result = break_handler();
     servicing = false;
+    copy_due_now = false;
     if (result == 0) end_program(0);
   }
 }
 
+bool signal_pending() { return !servicing && (break_pending || hang_up_status >= 0); }
+bool break_copy_due() { return copy_due_now; }
+
+// A draw may hand over a signal the host noted meanwhile; it is acted on
+// before anything waits.
 void idle() {
   service_signals();
   current_host->draw(video);
+  service_signals();
   while (!current_host->wait(-1)) service_signals();
   service_signals();
 }
@@ -72,6 +85,7 @@ void wait_for_key() {
 void pause_ms(unsigned ms) {
   service_signals();
   current_host->draw(video);
+  service_signals();
   int64_t deadline = current_host->now_ms() + ms;
   while (current_host->now_ms() < deadline) {
     current_host->wait(deadline);
@@ -84,6 +98,7 @@ int64_t now_ms() { return current_host->now_ms(); }
 // waits for a sound device to open.
 void tone_on(unsigned hz) {
   current_host->draw(video);
+  service_signals();
   current_host->tone_on(hz);
 }
 void tone_off() { current_host->tone_off(); }
@@ -91,7 +106,10 @@ void tone_off() { current_host->tone_off(); }
 void set_break_handler(BreakHandler handler) { break_handler = handler; }
 void set_hang_up_handler(HangUpHandler handler) { hang_up_handler = handler; }
 
-void take_break() { break_pending = true; }
+void take_break(bool copy_due) {
+  break_pending = true;
+  if (copy_due) copy_due_pending = true;
+}
 void take_hang_up(int status) {
   if (hang_up_status < 0) hang_up_status = status;
 }

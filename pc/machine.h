@@ -35,9 +35,15 @@ void set_break_handler(BreakHandler handler);
 using HangUpHandler = void (*)();
 void set_hang_up_handler(HangUpHandler handler);
 
-// Host side: signals noted in the main flow.
-void take_break();
+// Host side: signals noted in the main flow. A break sent from outside the
+// program (rather than typed) is due the emergency copy: copy_due says so.
+void take_break(bool copy_due = false);
 void take_hang_up(int status);
+// A break or hang-up handed over and not yet acted on. A host's wait returns
+// at once while this holds, so nothing blocks with one outstanding.
+bool signal_pending();
+// While the break handler runs: whether its break is due the emergency copy.
+bool break_copy_due();
 
 // Give the terminal back, flush standard output, leave with this status.
 [[noreturn]] void end_program(int status);

@@ -21,21 +21,31 @@ struct Watched {
 };
 
 constexpr Watched kWatched[] = {
-    {SIGINT, kBreak, false},     {SIGTERM, kTerminate, false}, {SIGHUP, kHangUp, false},
-    {SIGTSTP, kSuspend, true},   {SIGCONT, kContinue, true},   {SIGWINCH, kResize, true},
+    {SIGINT, kBreak, false},           {SIGTERM, kTerminate, false},     {SIGHUP, kHangUp, false},
+    {SIGTSTP, kSuspend, true},         {SIGCONT, kContinue, true},       {SIGWINCH, kResize, true},
+    {SIGQUIT, kOtherEnding, false},    {SIGUSR1, kOtherEnding, false},   {SIGUSR2, kOtherEnding, false},
+    {SIGALRM, kOtherEnding, false},    {SIGVTALRM, kOtherEnding, false}, {SIGPROF, kOtherEnding, false},
+    {SIGXCPU, kOtherEnding, false},    {SIGXFSZ, kOtherEnding, false},
 };
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 std::atomic<unsigned> noted{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
+std::atomic<int> first_ending{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int pipe_read = -1;
 int pipe_write = -1;
 
 void note(int sig) {
   int saved_errno = errno;
   for (const Watched& w : kWatched) {
-    if (w.signal == sig) noted.fetch_or(w.noted);
+    if (w.signal != sig) continue;
+    if (w.noted & kEnding) {
+      int none = 0;
+      first_ending.compare_exchange_strong(none, sig);
+    }
+    noted.fetch_or(w.noted);
   }
   char byte = 0;
   // A full pipe already holds a wake-up; the byte is not needed then.
@@ -69,6 +79,10 @@ int install() {
     sa.sa_flags = w.restart ? SA_RESTART : 0;
     sigaction(w.signal, &sa, nullptr);
   }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
   return pipe_read;
 }
 
@@ -92,7 +106,9 @@ void drain() {
   }
 }
 
-bool hang_up_pending() { return (noted.load() & (kTerminate | kHangUp)) != 0; }
+bool hang_up_pending() { return (noted.load() & kEnding) != 0; }
+
+int ending_signal() { return first_ending.load(); }
 
 void stop_self() {
   struct sigaction dfl {}, ours {};

@@ -1,6 +1,8 @@
 // Signals as the terminal host sees them: the handlers only note what came
 // and wake the wait through a self-pipe; the host acts on them in the main
-// flow. Crash signals give the terminal back and then take their course.
+// flow. Every other signal that would end the program unasked is taken as a
+// hang-up; crash signals give the terminal back and then take their course;
+// SIGPIPE is ignored, so a write to a closed pipe fails with EPIPE.
 #pragma once
 
 namespace term::signals {
@@ -12,7 +14,12 @@ enum Noted : unsigned {
   kSuspend = 1u << 3,    // SIGTSTP
   kContinue = 1u << 4,   // SIGCONT
   kResize = 1u << 5,     // SIGWINCH
+  // SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ:
+  // ended on like SIGTERM and SIGHUP.
+  kOtherEnding = 1u << 6,
 };
+// The signals that end the program as a hang-up does.
+constexpr unsigned kEnding = kTerminate | kHangUp | kOtherEnding;
 
 // Installs the noting handlers (once) and returns the descriptor that becomes
 // readable whenever one of them runs.
@@ -27,8 +34,11 @@ unsigned take();
 void forget(unsigned which);
 // Empties the self-pipe after it woke a wait.
 void drain();
-// SIGTERM or SIGHUP noted and not yet taken: a blocked write may give up.
+// An ending signal noted and not yet taken: a blocked write may give up.
 bool hang_up_pending();
+// The first ending signal noted since install (0: none). The program ends
+// on it, so it is never cleared.
+int ending_signal();
 
 // Stops the process as SIGTSTP would have (the caller gave the terminal
 // back). Returns once it is continued, or at once where the system refuses

@@ -30,7 +30,6 @@ namespace {
 constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 constexpr int kHangUpStatus = 128 + SIGHUP;
-constexpr int kTerminateStatus = 128 + SIGTERM;
 constexpr size_t kReadSize = 4096;
 
 // The program's texts wait here while the terminal is taken over, and
@@ -65,6 +64,8 @@ class TerminalHost final : public pc::Host {
     video_ = &video;
     if (!tty::taken_over() && !hung_up_) take_over();
     act_on_signals();
+    // A break or hang-up is acted on before anything more is drawn.
+    if (pc::signal_pending()) return;
     present();
   }
 
@@ -96,7 +97,7 @@ class TerminalHost final : public pc::Host {
     notice_shown_ = false;
   }
   void present();
-  bool act_on_signals();
+  void act_on_signals();
   void suspend();
   void read_size();
   bool read_input();
@@ -171,17 +172,19 @@ void TerminalHost::present() {
   if (!out_.empty()) tty::write_all(kOut, out_, -1, signals::hang_up_pending);
 }
 
-// Returns whether a break or hang-up was handed to pc.
-bool TerminalHost::act_on_signals() {
+// Breaks and hang-ups go to pc, which acts on them at its next query or
+// wait; the rest are the host's own.
+void TerminalHost::act_on_signals() {
   unsigned noted = signals::take();
-  if (!noted) return false;
-  bool handed = false;
-  if (noted & signals::kTerminate) pc::take_hang_up(kTerminateStatus);
-  if (noted & signals::kHangUp) pc::take_hang_up(kHangUpStatus);
-  if (noted & (signals::kTerminate | signals::kHangUp)) return true;  // no more drawing
+  if (!noted) return;
+  if (noted & signals::kEnding) {
+    pc::take_hang_up(128 + signals::ending_signal());
+    return;  // no more drawing
+  }
   if (noted & signals::kBreak) {
-    pc::take_break();
-    handed = true;
+    // The terminal sends no SIGINT while raw: this one came from another
+    // process, and the run it ends may hold unsaved work.
+    pc::take_break(true);
   }
   bool redraw = false;
   if (noted & signals::kSuspend) {
@@ -197,9 +200,8 @@ bool TerminalHost::act_on_signals() {
   if (redraw) {
     read_size();
     redraw_whole();
-    present();
+    if (!pc::signal_pending()) present();
   }
-  return handed;
 }
 
 void TerminalHost::suspend() {
@@ -264,14 +266,17 @@ bool TerminalHost::wait(int64_t deadline_ms) {
     pc::take_hang_up(kHangUpStatus);
     return true;
   }
+  // What a draw or an earlier wait handed over is acted on first: blocking
+  // now would keep it waiting for the next key.
+  if (pc::signal_pending()) return true;
   // Waiting on the user alone: no sound device stays open meanwhile.
   if (deadline_ms < 0) speaker::settle();
   bool stop = false;
   bool handed = hand_over_events(stop);
   if (stop) return true;
   for (;;) {
-    if (act_on_signals()) handed = true;
-    if (hung_up_) return true;
+    act_on_signals();
+    if (hung_up_ || pc::signal_pending()) return true;
     int64_t now = now_ms();
     if (escape_due_ >= 0 && now >= escape_due_) {
       decoder_.flush();

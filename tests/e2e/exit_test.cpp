@@ -1,9 +1,14 @@
 // Every way out of the editor gives the terminal back; the ones that lose
 // the terminal leave an emergency copy of the document.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <set>
+#include <string>
 
 #include "tests/e2e/pty_terminal.h"
 
@@ -55,46 +60,88 @@ TEST(Exit, QuittingGivesTheTerminalBackWithStatusZero) {
   EXPECT_EQ(image_difference(read_file(dir / "pic.bin"), picture.bytes()), "");
 }
 
+// The terminal given back, and nothing written after the give-back.
+void expect_given_back_last(const PtyTerminal& t) {
+  EXPECT_EQ(given_back_problem(t), "");
+  const std::string& raw = t.raw_output();
+  size_t left = raw.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
+  EXPECT_EQ(raw.substr(left + 8), "") << "drawn after the give-back";
+  // Mouse reporting ends before the alternate screen is left.
+  size_t mouse_off = raw.rfind("\x1b[?1000l");
+  ASSERT_NE(mouse_off, std::string::npos) << "mouse reporting never switched off";
+  EXPECT_LT(mouse_off, left);
+  EXPECT_GT(mouse_off, raw.rfind("\x1b[?1000h"));
+}
+
+// With the banner closed and the pointer at (40, 12): a click on (3, 2) and
+// a "Q" typed there, as the document now holds it.
+void type_an_edit(PtyTerminal& t, Picture& doc) {
+  t.send_mouse(MouseButton::Left, 3, 2, MouseAction::Press);
+  t.send_mouse(MouseButton::Left, 3, 2, MouseAction::Release);
+  t.send_mouse(MouseButton::None, 40, 12, MouseAction::Motion);
+  t.send("Q");
+  doc.set(3, 2, 'Q', static_cast<uint8_t>((doc.attr(3, 2) & 0xF0) | 7));
+  t.wait_until([&] { return picture_problem(t, doc, std::pair{40, 12}).empty(); });
+  ASSERT_EQ(picture_problem(t, doc, std::pair{40, 12}), "") << t.screen_text();
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
 struct BreakCase {
   const char* name;
   bool after_banner;
+  bool edit;  // the document changed: the break sent from outside leaves a copy
   friend void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BreakSignal : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(BreakSignal, EndsWithStatusZeroAndGivesTheTerminalBack) {
+  const BreakCase& c = GetParam();
   TempDir dir;
   Picture picture = small_picture();
   write_file(dir / "pic.bin", picture.bytes());
   PtyTerminal t;
   t.start(editor({"pic.bin"}, dir.path()));
   ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  if (GetParam().after_banner) {
-    ASSERT_EQ(close_banner(t, picture), "") << t.screen_text();
+  Picture doc = picture;
+  if (c.after_banner) {
+    ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+  }
+  if (c.edit) {
+    ASSERT_NO_FATAL_FAILURE(type_an_edit(t, doc));
   }
   t.kill(SIGINT);
   EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
-  EXPECT_EQ(given_back_problem(t), "");
-  // The give-back comes last: nothing is drawn after it.
-  const std::string& raw = t.raw_output();
-  size_t left = raw.rfind("\x1b[?1049l");
-  ASSERT_NE(left, std::string::npos);
-  EXPECT_EQ(raw.substr(left + 8), "");
-  // A break is not a hang-up: no copy is left behind.
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    EXPECT_EQ(entry.path().filename(), "pic.bin");
+  expect_given_back_last(t);
+  EXPECT_EQ(image_difference(read_file(dir / "pic.bin"), picture.bytes()), "");
+  if (!c.edit) {
+    // Nothing would be lost: no copy is left behind.
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"pic.bin"});
+    EXPECT_EQ(t.stderr_output(), "");
+    return;
+  }
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"pic.bin", "pic.bin.save"}));
+  EXPECT_EQ(image_difference(read_file(dir / "pic.bin.save"), doc.bytes()), "");
+  EXPECT_NE(t.stderr_output().find("pic.bin.save"), std::string::npos) << t.stderr_output();
 }
 
 INSTANTIATE_TEST_SUITE_P(When, BreakSignal,
-                         ::testing::Values(BreakCase{"DuringTheBanner", false}, BreakCase{"WhileEditing", true}),
+                         ::testing::Values(BreakCase{"DuringTheBanner", false, false},
+                                           BreakCase{"WhileEditing", true, false},
+                                           BreakCase{"AfterAnEdit", true, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 struct HangUpCase {
   const char* name;
   int signal;
   bool with_file;     // pic.bin named on the command line
-  bool after_banner;  // the banner closed, the pointer on the canvas
+  bool edit;          // the banner closed and the document changed
   bool copy_exists;   // an older emergency copy is in the way
   friend void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -117,52 +164,216 @@ TEST_P(HangUp, WritesTheDocumentToAFreshEmergencyCopy) {
   Picture document = c.with_file ? picture : Picture(' ', 0x07);
   // The pointer is on the canvas once the banner is closed; neither it nor
   // the banner belongs in the copy.
-  if (c.after_banner) {
+  if (c.edit) {
     ASSERT_EQ(close_banner(t, document, {40, 12}), "") << t.screen_text();
+    ASSERT_NO_FATAL_FAILURE(type_an_edit(t, document));
   }
   t.kill(c.signal);
   ExitStatus status = t.wait_exit();
   EXPECT_EQ(status, ExitStatus::exited(128 + c.signal));
-  EXPECT_EQ(given_back_problem(t), "");
+  expect_given_back_last(t);
 
   std::set<std::string> copies;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    std::string name = entry.path().filename().string();
+  for (const std::string& name : names_in(dir.path())) {
     if (name.rfind(base, 0) == 0) copies.insert(name);
   }
   if (c.copy_exists) {
     EXPECT_EQ(read_file(dir / base), older);
     copies.erase(base);
   }
+  if (c.with_file) {
+    EXPECT_EQ(image_difference(read_file(dir / "pic.bin"), picture.bytes()), "");
+  }
+  if (!c.edit) {
+    // The document is the file as loaded, or the blank start: nothing to keep.
+    EXPECT_TRUE(copies.empty()) << ::testing::PrintToString(copies);
+    EXPECT_EQ(t.stderr_output(), "");
+    return;
+  }
   ASSERT_EQ(copies.size(), 1u) << "emergency copies: " << ::testing::PrintToString(copies)
                                << "; standard error: " << t.stderr_output();
   const std::string name = *copies.begin();
+  EXPECT_EQ(name, c.copy_exists ? base + ".1" : base);
   std::string saved = read_file(dir / name);
   ASSERT_EQ(saved.size(), 4000u);
   if (c.with_file) {
-    EXPECT_EQ(image_difference(saved, picture.bytes()), "");
+    EXPECT_EQ(image_difference(saved, document.bytes()), "");
   } else {
     Picture copy = Picture::from_bytes(saved);
     for (int row = 0; row < 25; ++row)
       for (int col = 0; col < 80; ++col) {
-        ASSERT_TRUE(copy.ch(col, row) == ' ' || copy.ch(col, row) == 0) << col << "," << row;
-        ASSERT_EQ(copy.attr(col, row), 0x07) << col << "," << row;
+        uint8_t want = document.ch(col, row);
+        if (want == ' ') {
+          ASSERT_TRUE(copy.ch(col, row) == ' ' || copy.ch(col, row) == 0) << col << "," << row;
+        } else {
+          ASSERT_EQ(copy.ch(col, row), want) << col << "," << row;
+        }
+        ASSERT_EQ(copy.attr(col, row), document.attr(col, row)) << col << "," << row;
       }
   }
   EXPECT_NE(t.stderr_output().find(name), std::string::npos) << t.stderr_output();
-  if (c.with_file) {
-    EXPECT_EQ(image_difference(read_file(dir / "pic.bin"), picture.bytes()), "");
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, HangUp,
-    ::testing::Values(HangUpCase{"HupDuringTheBanner", SIGHUP, true, false, false},
-                      HangUpCase{"TermWhileEditing", SIGTERM, true, true, false},
-                      HangUpCase{"TermBesideAnOlderCopy", SIGTERM, true, false, true},
+    ::testing::Values(HangUpCase{"HupAfterAnEdit", SIGHUP, true, true, false},
+                      HangUpCase{"TermAfterAnEdit", SIGTERM, true, true, false},
+                      HangUpCase{"TermBesideAnOlderCopy", SIGTERM, true, true, true},
                       HangUpCase{"HupWithoutAFile", SIGHUP, false, true, false},
-                      HangUpCase{"TermWithoutAFileBesideAnOlderCopy", SIGTERM, false, false, true}),
+                      HangUpCase{"TermWithoutAFileBesideAnOlderCopy", SIGTERM, false, true, true},
+                      // Signals whose default would end the program without a word.
+                      HangUpCase{"QuitAfterAnEdit", SIGQUIT, true, true, false},
+                      HangUpCase{"Usr1AfterAnEdit", SIGUSR1, true, true, false},
+                      HangUpCase{"Usr2AfterAnEdit", SIGUSR2, true, true, false},
+                      HangUpCase{"AlarmAfterAnEdit", SIGALRM, true, true, false},
+                      HangUpCase{"VirtualAlarmAfterAnEdit", SIGVTALRM, true, true, false},
+                      HangUpCase{"ProfileAfterAnEdit", SIGPROF, true, true, false},
+                      HangUpCase{"CpuLimitAfterAnEdit", SIGXCPU, true, true, false},
+                      HangUpCase{"FileSizeLimitAfterAnEdit", SIGXFSZ, true, true, false},
+                      // Nothing changed: no copy.
+                      HangUpCase{"HupDuringTheBanner", SIGHUP, true, false, false},
+                      HangUpCase{"TermWithoutAFileDuringTheBanner", SIGTERM, false, false, true},
+                      HangUpCase{"QuitDuringTheBanner", SIGQUIT, true, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(HangUp, AsLoadedAfterTheBannerLeavesNoCopy) {
+  TempDir dir;
+  Picture picture = small_picture();
+  write_file(dir / "pic.bin", picture.bytes());
+  PtyTerminal t;
+  t.start(editor({"pic.bin"}, dir.path()));
+  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
+  ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+  t.kill(SIGTERM);
+  EXPECT_EQ(t.wait_exit(), ExitStatus::exited(128 + SIGTERM));
+  expect_given_back_last(t);
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"pic.bin"});
+  EXPECT_EQ(t.stderr_output(), "");
+}
+
+// SIGTERM while the editor is still taking in a burst of keys. The editor
+// types 1500 keys in well under a millisecond; each run sends the signal 8
+// microseconds later into the burst than the one before, so it meets the
+// program reading, typing and drawing in turn. It must end within a second
+// every time.
+class TermDuringABurst : public ::testing::TestWithParam<int> {};
+
+TEST_P(TermDuringABurst, EndsWithinASecond) {
+  TempDir dir;
+  Picture picture = small_picture();
+  write_file(dir / "pic.bin", picture.bytes());
+  PtyTerminal t;
+  t.start(editor({"pic.bin"}, dir.path()));
+  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
+  ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+  t.send(std::string(1500, 'k'));
+  // Far too short to sleep: spun.
+  auto at = std::chrono::steady_clock::now() + std::chrono::microseconds(8 * GetParam());
+  while (std::chrono::steady_clock::now() < at) {
+  }
+  auto sent = std::chrono::steady_clock::now();
+  t.kill(SIGTERM);
+  ExitStatus status = t.wait_exit(1000ms);
+  EXPECT_EQ(status, ExitStatus::exited(128 + SIGTERM))
+      << "after " << std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - sent).count() << " ms";
+  expect_given_back_last(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TermDuringABurst, ::testing::Range(0, 20));
+
+// A WAD of about 300 MB, mostly a hole: its ENDOOM lump holds the picture,
+// a large lump follows. Saving it rewrites every byte.
+void write_large_wad(const fs::path& path, const Picture& picture) {
+  constexpr uint32_t kLarge = 300u << 20;
+  constexpr uint32_t kDirectory = 12 + 4000 + kLarge;
+  std::string head = "PWAD";
+  auto le32 = [](std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  le32(head, 2);
+  le32(head, kDirectory);
+  head += picture.bytes();
+  std::string directory;
+  auto entry = [&](uint32_t offset, uint32_t size, std::string name) {
+    le32(directory, offset);
+    le32(directory, size);
+    name.resize(8, '\0');
+    directory += name;
+  };
+  entry(12, 4000, "ENDOOM");
+  entry(12 + 4000, kLarge, "BIGLUMP");
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+  ASSERT_EQ(pwrite(fd, directory.data(), directory.size(), kDirectory), static_cast<ssize_t>(directory.size()));
+  close(fd);
+}
+
+// The ENDOOM lump as the WAD's directory places it.
+std::string endoom_of(const fs::path& path) {
+  std::string out;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  unsigned char head[12];
+  auto le32 = [](const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+  };
+  if (pread(fd, head, 12, 0) == 12) {
+    uint32_t count = le32(head + 4), at = le32(head + 8);
+    for (uint32_t i = 0; i < count && i < 64; ++i) {
+      unsigned char e[16];
+      if (pread(fd, e, 16, at + 16 * i) != 16) break;
+      if (std::string(reinterpret_cast<char*>(e + 8), 6) == "ENDOOM" && e[14] == 0) {
+        out.resize(le32(e + 4));
+        if (pread(fd, out.data(), out.size(), le32(e)) != static_cast<ssize_t>(out.size())) out.clear();
+        break;
+      }
+    }
+  }
+  close(fd);
+  return out;
+}
+
+TEST(TermDuringALongSave, TheSaveFinishesAndTheEditorEndsWithinASecond) {
+  TempDir dir;
+  Picture picture = small_picture();
+  ASSERT_NO_FATAL_FAILURE(write_large_wad(dir / "big.wad", picture));
+  PtyTerminal t;
+  t.start(editor({"big.wad"}, dir.path()));
+  ASSERT_TRUE(wait_for_banner(t, 15000ms)) << t.screen_text();
+  ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+  Picture doc = picture;
+  ASSERT_NO_FATAL_FAILURE(type_an_edit(t, doc));
+  t.send(key::F2);
+  ASSERT_TRUE(t.wait_shown("big.wad")) << t.screen_text();
+
+  // The save writes a temporary file beside the WAD and renames it over it.
+  auto saving = [&] {
+    for (const std::string& name : names_in(dir.path()))
+      if (name.rfind(".vellumix-", 0) == 0) return true;
+    return false;
+  };
+  using Clock = std::chrono::steady_clock;
+  auto poll_until = [&](const std::function<bool()>& done, Millis limit) {
+    auto end = Clock::now() + limit;
+    while (!done() && Clock::now() < end && t.running()) t.take_output_for(1ms);
+    return done();
+  };
+  t.send(key::Enter);
+  ASSERT_TRUE(poll_until(saving, 30000ms)) << "the save never started, or was over before it was seen";
+  t.kill(SIGTERM);
+  ASSERT_TRUE(poll_until([&] { return !saving(); }, 60000ms)) << "the save did not end";
+  auto saved = Clock::now();
+  ExitStatus status = t.wait_exit(1000ms);
+  EXPECT_EQ(status, ExitStatus::exited(128 + SIGTERM))
+      << "still running " << std::chrono::duration_cast<Millis>(Clock::now() - saved).count()
+      << " ms after the save";
+  expect_given_back_last(t);
+  // The save was not cut short, and what it saved needs no copy.
+  EXPECT_EQ(image_difference(endoom_of(dir / "big.wad"), doc.bytes()), "");
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"big.wad"});
+}
 
 }  // namespace
 }  // namespace e2e

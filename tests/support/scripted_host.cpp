@@ -26,7 +26,13 @@ class ScriptedHost final : public pc::Host {
     if (options_.answer_banner) script_.groups.insert(script_.groups.begin(), {banner_key()});
   }
   bool pointing_device() override { return options_.pointing_device; }
-  void draw(const pc::Video&) override { ++result_.draws; }
+  void draw(const pc::Video&) override {
+    ++result_.draws;
+    if (next_ < script_.groups.size() && !script_.groups[next_].empty() && script_.groups[next_][0].at_draw) {
+      for (const Input& in : script_.groups[next_]) apply(in);
+      ++next_;
+    }
+  }
   bool wait(int64_t deadline_ms) override {
     if (deadline_ms >= 0) {
       if (clock_ < deadline_ms) clock_ = deadline_ms;
@@ -60,7 +66,7 @@ class ScriptedHost final : public pc::Host {
         pc::set_button(in.button, false);
         break;
       case Input::Kind::Break:
-        pc::take_break();
+        pc::take_break(in.copy_due);
         break;
       case Input::Kind::HangUp:
         pc::take_hang_up(in.status);
@@ -213,6 +219,19 @@ Script& Script::brk() {
 Script& Script::hang_up(int status) {
   Input in{Input::Kind::HangUp};
   in.status = status;
+  add(in);
+  return *this;
+}
+Script& Script::outside_brk() {
+  Input in{Input::Kind::Break};
+  in.copy_due = true;
+  add(in);
+  return *this;
+}
+Script& Script::hang_up_at_draw(int status) {
+  Input in{Input::Kind::HangUp};
+  in.status = status;
+  in.at_draw = true;
   add(in);
   return *this;
 }

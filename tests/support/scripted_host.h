@@ -36,6 +36,8 @@ struct Input {
   int col = 0, row = 0;
   int button = 0;
   int status = 0;
+  bool copy_due = false;  // Break: sent from outside, due the emergency copy
+  bool at_draw = false;   // handed over while the next frame is drawn
 };
 
 // How a paste's keys arrive: all in one group (inside together(), in the
@@ -62,7 +64,12 @@ class Script {
   Script& release(int button);
   Script& click(int col, int row, int button = 0);      // move, press, release together
   Script& brk();
+  // A break sent by another process: the emergency copy is due first.
+  Script& outside_brk();
   Script& hang_up(int status);
+  // Handed over during the next draw, as a signal the terminal host notes
+  // while it draws is.
+  Script& hang_up_at_draw(int status);
   // Everything added inside together() arrives in one group.
   Script& together();
   Script& apart();

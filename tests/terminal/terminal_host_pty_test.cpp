@@ -497,15 +497,20 @@ void PrintTo(const EndingSignal& s, std::ostream* os) { *os << s.name; }
 
 class TerminalHostPtySignal : public ::testing::TestWithParam<EndingSignal> {};
 
+// Hooks that report what they were asked to do.
+void report_hooks() {
+  pc::set_hang_up_handler([] { say("hang-up hook"); });
+  pc::set_break_handler([]() -> int16_t {
+    say(pc::break_copy_due() ? "break hook, copy due" : "break hook");
+    return 0;
+  });
+}
+
 TEST_P(TerminalHostPtySignal, EndsInTheMainFlowAndGivesTheTerminalBack) {
   Child c;
   start(c, 80, 25, [] {
     boot();
-    pc::set_hang_up_handler([] { say("hang-up hook"); });
-    pc::set_break_handler([]() -> int16_t {
-      say("break hook");
-      return 0;
-    });
+    report_hooks();
     for (;;) pc::idle();
   });
   ASSERT_NE(expect_output(c, "A"), std::string::npos);
@@ -519,11 +524,101 @@ TEST_P(TerminalHostPtySignal, EndsInTheMainFlowAndGivesTheTerminalBack) {
   expect_same_modes(modes(c), c.cooked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalHostPtySignal,
-                         ::testing::Values(EndingSignal{"Term", SIGTERM, 143, "hang-up hook"},
-                                           EndingSignal{"HangUp", SIGHUP, 129, "hang-up hook"},
-                                           EndingSignal{"Break", SIGINT, 0, "break hook"}),
+// The terminal sends no SIGINT while raw: one that comes is from another
+// process, and its break is due the emergency copy. Every other signal that
+// would end the program unasked is a hang-up.
+const EndingSignal kEndingSignals[] = {
+    {"Term", SIGTERM, 143, "hang-up hook"},       {"HangUp", SIGHUP, 129, "hang-up hook"},
+    {"Break", SIGINT, 0, "break hook, copy due"}, {"Quit", SIGQUIT, 128 + SIGQUIT, "hang-up hook"},
+    {"Usr1", SIGUSR1, 128 + SIGUSR1, "hang-up hook"},       {"Usr2", SIGUSR2, 128 + SIGUSR2, "hang-up hook"},
+    {"Alarm", SIGALRM, 128 + SIGALRM, "hang-up hook"},      {"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM, "hang-up hook"},
+    {"Profile", SIGPROF, 128 + SIGPROF, "hang-up hook"},    {"CpuLimit", SIGXCPU, 128 + SIGXCPU, "hang-up hook"},
+    {"FileSizeLimit", SIGXFSZ, 128 + SIGXFSZ, "hang-up hook"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalHostPtySignal, ::testing::ValuesIn(kEndingSignals),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The signal comes while the program is busy, between waits: the frame
+// drawn before the next wait takes it, and it is acted on before anything
+// blocks, whichever way the program waits.
+struct BusyCase {
+  const char* name;
+  void (*waits)();
+  EndingSignal signal;
+};
+
+void PrintTo(const BusyCase& b, std::ostream* os) { *os << b.name; }
+
+class TerminalHostPtyBusy : public ::testing::TestWithParam<BusyCase> {};
+
+int busy_signal = 0;
+void (*busy_waits)() = nullptr;
+
+TEST_P(TerminalHostPtyBusy, SignalNotedBetweenWaitsIsActedOnAtTheNextOne) {
+  busy_signal = GetParam().signal.signal;
+  busy_waits = GetParam().waits;
+  Child c;
+  start(c, 80, 25, [] {
+    boot();
+    report_hooks();
+    host().draw(pc::video);
+    raise(busy_signal);
+    say("busy");
+    busy_waits();
+    say("went on waiting");
+  });
+  ASSERT_NE(expect_output(c, "A"), std::string::npos);
+  EXPECT_EQ(next_report(c), "busy");
+  auto noted = Clock::now();
+  EXPECT_EQ(next_report(c), GetParam().signal.hook);
+  EXPECT_LT(Clock::now() - noted, std::chrono::seconds(1));
+  int status = finish(c);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), GetParam().signal.status);
+  EXPECT_EQ(c.screen.size() - c.screen.rfind(kGiveBack), kGiveBack.size());
+  expect_same_modes(modes(c), c.cooked);
+}
+
+constexpr EndingSignal kTerm{"Term", SIGTERM, 143, "hang-up hook"};
+constexpr EndingSignal kBreak{"Break", SIGINT, 0, "break hook, copy due"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, TerminalHostPtyBusy,
+    ::testing::Values(BusyCase{"IdleTerm", [] { pc::idle(); }, kTerm},
+                      BusyCase{"IdleBreak", [] { pc::idle(); }, kBreak},
+                      BusyCase{"ReadKeyTerm", [] { pc::take_key(); }, kTerm},
+                      BusyCase{"PauseTerm", [] { pc::pause_ms(20000); }, kTerm},
+                      BusyCase{"PauseBreak", [] { pc::pause_ms(20000); }, kBreak},
+                      BusyCase{"ToneThenPauseTerm",
+                               [] {
+                                 pc::tone_on(440);
+                                 say("tone");
+                                 pc::pause_ms(20000);
+                               },
+                               kTerm}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(TerminalHostPty, WaitReturnsAtOnceWhilePcHoldsASignal) {
+  Child c;
+  start(c, 80, 25, [] {
+    boot();
+    host().draw(pc::video);
+    pc::take_hang_up(143);
+    int64_t t0 = clock_ms();
+    host().wait(-1);
+    host().wait(host().now_ms() + 20000);
+    say(clock_ms() - t0 < 1000 ? "returned" : "blocked");
+    pc::reset_machine();
+    pc::take_break(true);
+    host().wait(-1);
+    say("returned");
+  });
+  ASSERT_NE(expect_output(c, "A"), std::string::npos);
+  EXPECT_EQ(next_report(c), "returned");
+  EXPECT_EQ(next_report(c), "returned");
+  finish(c);
+}
 
 TEST(TerminalHostPty, TerminalGoneIsAHangUp) {
   Child c;
@@ -640,6 +735,9 @@ TEST(TerminalHostPty, SuspendGivesBackAndResumeRedrawsWhole) {
   // The whole frame, not only its first cell, is out before the stop below.
   ASSERT_NE(expect_output(c, "\x1b[?2026l", canvas), std::string::npos);
   EXPECT_TRUE(is_raw(modes(c)));
+  // The whole frame is read before the next stop, which must find nothing
+  // more on its way.
+  ASSERT_NE(expect_output(c, "\x1b[?2026l", canvas), std::string::npos);
 
   // Stopped and continued from outside, without a suspend: the modes and
   // the screen are put right again all the same.

@@ -202,11 +202,17 @@ TEST(StartUp, HangUpWritesTheDocumentBesideTheFile) {
   std::string name = dir.file("art.bin");
   write_file(name, pic);
   write_file(name + ".save", {1, 2, 3});  // never overwritten
-  Result r = run({name}, Script().hang_up(143));
+  // An edit first: a document as it was loaded leaves no copy.
+  Result r = run({name}, Script().click(5, 6).text("x").move(40, 20).hang_up(143));
   EXPECT_EQ(r.status, 143);
   std::ifstream copy(name + ".save.1", std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, pic) << "the copy holds the document without the pointer";
+  std::vector<uint8_t> want = pic;
+  size_t edited = ((6 - 1) * 80 + 5 - 1) * 2;
+  want[edited] = 'x';
+  want[edited + 1] = attr_at(5, 6);  // the pointer stands elsewhere
+  ASSERT_EQ(char_at(5, 6), 'x');
+  EXPECT_EQ(bytes, want) << "the copy holds the document without the pointer";
   EXPECT_EQ(std::filesystem::file_size(name + ".save"), 3u);
   EXPECT_NE(r.err.find(name + ".save.1"), std::string::npos);
 }
