@@ -283,9 +283,13 @@ INSTANTIATE_TEST_SUITE_P(Runs, TermDuringABurst, ::testing::Range(0, 20));
 
 // A WAD of about 300 MB, mostly a hole: its ENDOOM lump holds the picture,
 // a large lump follows. Saving it rewrites every byte.
+// A WAD whose save takes a while: its ENDOOM has a record after the screen
+// (4128 bytes), so a save rewrites the file, streaming a large lump of real
+// bytes (no holes, which would copy at once) through.
 void write_large_wad(const fs::path& path, const Picture& picture) {
-  constexpr uint32_t kLarge = 300u << 20;
-  constexpr uint32_t kDirectory = 12 + 4000 + kLarge;
+  constexpr uint32_t kLarge = 160u << 20;
+  constexpr uint32_t kScreenLump = 4128;
+  constexpr uint32_t kDirectory = 12 + kScreenLump + kLarge;
   std::string head = "PWAD";
   auto le32 = [](std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -293,6 +297,7 @@ void write_large_wad(const fs::path& path, const Picture& picture) {
   le32(head, 2);
   le32(head, kDirectory);
   head += picture.bytes();
+  head += std::string(kScreenLump - 4000, 'R');
   std::string directory;
   auto entry = [&](uint32_t offset, uint32_t size, std::string name) {
     le32(directory, offset);
@@ -300,11 +305,15 @@ void write_large_wad(const fs::path& path, const Picture& picture) {
     name.resize(8, '\0');
     directory += name;
   };
-  entry(12, 4000, "ENDOOM");
-  entry(12 + 4000, kLarge, "BIGLUMP");
+  entry(12, kScreenLump, "ENDOOM");
+  entry(12 + kScreenLump, kLarge, "BIGLUMP");
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+  const std::string chunk(1u << 20, 'Z');
+  for (uint32_t at = 0; at < kLarge; at += static_cast<uint32_t>(chunk.size())) {
+    ASSERT_EQ(pwrite(fd, chunk.data(), chunk.size(), 12 + kScreenLump + at), static_cast<ssize_t>(chunk.size()));
+  }
   ASSERT_EQ(pwrite(fd, directory.data(), directory.size(), kDirectory), static_cast<ssize_t>(directory.size()));
   close(fd);
 }
