@@ -24,6 +24,7 @@
 #include "terminal/timers.h"
 #include "terminal/too_small.h"
 #include "terminal/tty.h"
+#include "terminal/unseen_input.h"
 
 namespace term {
 namespace {
@@ -125,6 +126,9 @@ class TerminalHost final : public pc::Host {
   void act_on_signals();
   void suspend();
   void read_size();
+  // The notice stands in for the canvas: input would change what the user
+  // can't see.
+  bool canvas_hidden() const { return tty::taken_over() && !fits_canvas(cols_, rows_); }
   // The terminal is gone: the program ends through its hang-up hook.
   void hang_up() {
     hung_up_ = true;
@@ -132,6 +136,7 @@ class TerminalHost final : public pc::Host {
   }
   bool read_input();
   Pass hand_over_events();
+  void ring_for_dropped_input();
   Look look(int timeout_ms);
 
   Renderer renderer_;
@@ -150,6 +155,8 @@ class TerminalHost final : public pc::Host {
   // A key that found the keyboard buffer full, kept for one more wait.
   InputEvent held_key_{};
   bool holding_key_ = false;
+  // When the last input was dropped that would ring (-1: none yet).
+  int64_t dropped_at_ = -1;
   std::string out_;
 };
 
@@ -263,13 +270,20 @@ bool TerminalHost::read_input() {
 // input was handed over.
 Pass TerminalHost::hand_over_events() {
   Pass pass = Pass::Nothing;
+  bool ring = false;
   InputEvent event;
   while (holding_key_ || decoder_.next(event)) {
     if (holding_key_) {
       event = held_key_;
       holding_key_ = false;
     }
-    HandOver result = hand_over(event);
+    HandOver result;
+    if (canvas_hidden()) {
+      result = hand_over_unseen(event);
+      if (result == HandOver::Ignored && drop_rings(event)) ring = true;
+    } else {
+      result = hand_over(event);
+    }
     if (result == HandOver::Taken) {
       pass = Pass::Handed;
       // The program polls the mouse: it sees each move, press and release
@@ -288,7 +302,16 @@ Pass TerminalHost::hand_over_events() {
     // wait is lost, as on a PC; keeping it would leave a program that waits
     // for the mouse stuck behind it.
   }
+  if (ring) ring_for_dropped_input();
   return pass;
+}
+
+// Once for each burst: a paste, a word typed, a key held down ring once.
+void TerminalHost::ring_for_dropped_input() {
+  int64_t now = now_ms();
+  bool new_burst = dropped_at_ < 0 || now - dropped_at_ >= kBurstGapMs;
+  dropped_at_ = now;
+  if (new_burst) tty::write_all(kOut, "\a", -1, signals::hang_up_pending);
 }
 
 Look TerminalHost::look(int timeout_ms) {
@@ -297,8 +320,13 @@ Look TerminalHost::look(int timeout_ms) {
   if (ready < 0) return errno == EINTR ? Look::Interrupted : Look::Gone;
   if (ready == 0) return Look::Quiet;
   if (fds[0].revents & POLLNVAL) return Look::Gone;
-  if (fds[1].revents) signals::drain();
-  return fds[0].revents ? Look::Readable : Look::Woken;
+  if (fds[1].revents) {
+    signals::drain();
+    // The signal is acted on before the input: after a resize, the input
+    // that follows it meets the new size.
+    return Look::Woken;
+  }
+  return Look::Readable;
 }
 
 bool TerminalHost::wait(int64_t deadline_ms) {
