@@ -58,7 +58,8 @@ const char* no_terminal_reason() {
   if (!isatty(kIn)) return "VELLUMIX needs a terminal: standard input is not one.";
   if (!isatty(kOut)) return "VELLUMIX needs a terminal: standard output is not one.";
   const char* t = std::getenv("TERM");
-  if (!t || !*t) return "VELLUMIX needs a terminal: TERM is not set.";
+  if (!t) return "VELLUMIX needs a terminal: TERM is not set.";
+  if (!*t) return "VELLUMIX needs a terminal: TERM is empty.";
   if (std::strcmp(t, "dumb") == 0) return "VELLUMIX needs a terminal that can draw: TERM is dumb.";
   return nullptr;
 }
@@ -85,6 +86,7 @@ class TerminalHost final : public pc::Host {
   TerminalHost() : renderer_(vga::choose_colour_depth(std::getenv("TERM"), std::getenv("COLORTERM"))) {}
 
   bool pointing_device() override { return no_terminal_reason() == nullptr; }
+  const char* no_pointing_device_reason() override { return no_terminal_reason(); }
 
   void draw(const pc::Video& video) override {
     video_ = &video;
