@@ -12,6 +12,7 @@
 #include "pc/machine.h"
 #include "screen/document_baseline.h"
 #include "screen/document_cover.h"
+#include "screen/escaped_text.h"
 
 namespace {
 
@@ -95,10 +96,10 @@ void write_emergency_copy() {
     std::string written;
     int error = write_copy(places[i], i == 0 ? kBesideMode : kElsewhereMode, document, sizeof document, written);
     if (error == 0) {
-      std::fprintf(err, "VELLUMIX: the screen was saved to %s\n", written.c_str());
+      std::fprintf(err, "VELLUMIX: the screen was saved to %s\n", escaped(written).c_str());
       return;
     }
-    std::fprintf(err, "VELLUMIX: the screen could not be saved to %s: %s\n", places[i].c_str(),
+    std::fprintf(err, "VELLUMIX: the screen could not be saved to %s: %s\n", escaped(places[i]).c_str(),
                  std::strerror(error));
   }
   std::fprintf(err, "VELLUMIX: the screen was lost: no folder would take a copy\n");

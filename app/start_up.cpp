@@ -35,6 +35,9 @@ void start_up(char* name) {
   }
   if (!mouse_reset()) {
     std::fputs("\nNo Microsoft compatible mouse found! aborting...\n", pc::standard_output());
+    if (const char* reason = pc::host().no_pointing_device_reason()) {
+      std::fprintf(pc::standard_output(), "%s\n", reason);
+    }
     pc::end_program(1);
   }
   mouse_hide();

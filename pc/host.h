@@ -12,6 +12,8 @@ class Host {
   virtual ~Host() = default;
   // Driver function 0 asks this: is there a pointing device at all?
   virtual bool pointing_device() = 0;
+  // Without one: a line that tells the user why, or nullptr.
+  virtual const char* no_pointing_device_reason() { return nullptr; }
   // Show video memory and the hardware cursor.
   virtual void draw(const Video& video) = 0;
   // Block until input has been handed to pc (through the take_* calls of

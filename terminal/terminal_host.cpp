@@ -1,5 +1,6 @@
 #include "terminal/terminal_host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "terminal/timers.h"
 #include "terminal/too_small.h"
 #include "terminal/tty.h"
+#include "terminal/unseen_input.h"
 
 namespace term {
 namespace {
@@ -51,14 +53,40 @@ void give_back_on_terminate() {
   std::abort();
 }
 
+// Why there is no terminal to run on; nullptr when there is one.
+const char* no_terminal_reason() {
+  if (!isatty(kIn)) return "VELLUMIX needs a terminal: standard input is not one.";
+  if (!isatty(kOut)) return "VELLUMIX needs a terminal: standard output is not one.";
+  const char* t = std::getenv("TERM");
+  if (!t) return "VELLUMIX needs a terminal: TERM is not set.";
+  if (!*t) return "VELLUMIX needs a terminal: TERM is empty.";
+  if (std::strcmp(t, "dumb") == 0) return "VELLUMIX needs a terminal that can draw: TERM is dumb.";
+  return nullptr;
+}
+
+// What handing over the decoded events came to, in rising order: a wait
+// keeps the most of what its passes found.
+enum class Pass {
+  Nothing,  // nothing reached pc
+  Handed,   // input reached pc; more may be taken in this wait
+  Stop,     // input reached pc; the rest waits for the program's next wait
+};
+
+// What one poll of the terminal and the wake-up pipe found.
+enum class Look {
+  Quiet,        // the timeout ran out
+  Interrupted,  // a signal came first
+  Woken,        // a signal was noted meanwhile; its pipe is drained
+  Readable,     // the terminal has input
+  Gone,         // the terminal can't be polled any more
+};
+
 class TerminalHost final : public pc::Host {
  public:
   TerminalHost() : renderer_(vga::choose_colour_depth(std::getenv("TERM"), std::getenv("COLORTERM"))) {}
 
-  bool pointing_device() override {
-    const char* t = std::getenv("TERM");
-    return isatty(kIn) && isatty(kOut) && t && *t && std::strcmp(t, "dumb") != 0;
-  }
+  bool pointing_device() override { return no_terminal_reason() == nullptr; }
+  const char* no_pointing_device_reason() override { return no_terminal_reason(); }
 
   void draw(const pc::Video& video) override {
     video_ = &video;
@@ -100,8 +128,18 @@ class TerminalHost final : public pc::Host {
   void act_on_signals();
   void suspend();
   void read_size();
+  // The notice stands in for the canvas: input would change what the user
+  // can't see.
+  bool canvas_hidden() const { return tty::taken_over() && !fits_canvas(cols_, rows_); }
+  // The terminal is gone: the program ends through its hang-up hook.
+  void hang_up() {
+    hung_up_ = true;
+    pc::take_hang_up(kHangUpStatus);
+  }
   bool read_input();
-  bool hand_over_events(bool& stop);
+  Pass hand_over_events();
+  void ring_for_dropped_input();
+  Look look(int timeout_ms);
 
   Renderer renderer_;
   Decoder decoder_;
@@ -119,6 +157,8 @@ class TerminalHost final : public pc::Host {
   // A key that found the keyboard buffer full, kept for one more wait.
   InputEvent held_key_{};
   bool holding_key_ = false;
+  // When the last input was dropped that would ring (-1: none yet).
+  int64_t dropped_at_ = -1;
   std::string out_;
 };
 
@@ -223,47 +263,77 @@ bool TerminalHost::read_input() {
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
   // End of file or EIO: the terminal is gone.
-  hung_up_ = true;
-  pc::take_hang_up(kHangUpStatus);
+  hang_up();
   return false;
 }
 
-// Hands every complete event to pc. stop: the rest waits for the program's
-// next wait, after a mouse event or when a key found the keyboard buffer
-// full after other input was handed over.
-bool TerminalHost::hand_over_events(bool& stop) {
-  bool handed = false;
+// Hands every complete event to pc until one says the rest waits: after a
+// mouse event, or when a key found the keyboard buffer full after other
+// input was handed over.
+Pass TerminalHost::hand_over_events() {
+  Pass pass = Pass::Nothing;
+  bool ring = false;
   InputEvent event;
   while (holding_key_ || decoder_.next(event)) {
     if (holding_key_) {
       event = held_key_;
       holding_key_ = false;
     }
-    HandOver result = hand_over(event);
+    HandOver result;
+    if (canvas_hidden()) {
+      result = hand_over_unseen(event);
+      if (result == HandOver::Ignored && drop_rings(event)) ring = true;
+    } else {
+      result = hand_over(event);
+    }
     if (result == HandOver::Taken) {
-      handed = true;
+      pass = Pass::Handed;
       // The program polls the mouse: it sees each move, press and release
       // on a pass of its own, in order, even when they came in one read.
       if (event.kind != InputEvent::Kind::Key && decoder_.pending()) {
-        stop = true;
+        pass = Pass::Stop;
         break;
       }
-    } else if (result == HandOver::KeyboardFull && handed) {
+    } else if (result == HandOver::KeyboardFull && pass == Pass::Handed) {
       held_key_ = event;
       holding_key_ = true;
-      stop = true;
+      pass = Pass::Stop;
       break;
     }
     // A key that finds the buffer full with nothing taken since the last
     // wait is lost, as on a PC; keeping it would leave a program that waits
     // for the mouse stuck behind it.
   }
-  return handed;
+  if (ring) ring_for_dropped_input();
+  return pass;
+}
+
+// Once for each burst: a paste, a word typed, a key held down ring once.
+void TerminalHost::ring_for_dropped_input() {
+  int64_t now = now_ms();
+  bool new_burst = dropped_at_ < 0 || now - dropped_at_ >= kBurstGapMs;
+  dropped_at_ = now;
+  if (new_burst) tty::write_all(kOut, "\a", -1, signals::hang_up_pending);
+}
+
+Look TerminalHost::look(int timeout_ms) {
+  pollfd fds[2] = {{kIn, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+  int ready = poll(fds, 2, timeout_ms);
+  if (ready < 0) return errno == EINTR ? Look::Interrupted : Look::Gone;
+  if (ready == 0) return Look::Quiet;
+  if (fds[0].revents & POLLNVAL) return Look::Gone;
+  if (fds[1].revents) {
+    signals::drain();
+    // The signal is acted on before the input: after a resize, the input
+    // that follows it meets the new size.
+    return Look::Woken;
+  }
+  return Look::Readable;
 }
 
 bool TerminalHost::wait(int64_t deadline_ms) {
   if (hung_up_) {
-    pc::take_hang_up(kHangUpStatus);
+    hang_up();
     return true;
   }
   // What a draw or an earlier wait handed over is acted on first: blocking
@@ -271,18 +341,16 @@ bool TerminalHost::wait(int64_t deadline_ms) {
   if (pc::signal_pending()) return true;
   // Waiting on the user alone: no sound device stays open meanwhile.
   if (deadline_ms < 0) speaker::settle();
-  bool stop = false;
-  bool handed = hand_over_events(stop);
-  if (stop) return true;
-  for (;;) {
+  Pass pass = hand_over_events();
+  while (pass != Pass::Stop) {
     act_on_signals();
     if (hung_up_ || pc::signal_pending()) return true;
     int64_t now = now_ms();
     if (escape_due_ >= 0 && now >= escape_due_) {
       decoder_.flush();
       escape_due_ = -1;
-      if (hand_over_events(stop)) handed = true;
-      if (stop) return true;
+      pass = std::max(pass, hand_over_events());
+      if (pass == Pass::Stop) break;
     }
     if (blink_due_ >= 0 && now >= blink_due_) {
       // Not input: the wait goes on after the redraw.
@@ -290,38 +358,26 @@ bool TerminalHost::wait(int64_t deadline_ms) {
       blink_due_ = now + kBlinkPhaseMs;
       present();
     }
+    bool handed = pass == Pass::Handed;
     if (!handed && deadline_ms >= 0 && now >= deadline_ms) return false;
-    int timeout = handed ? 0 : poll_timeout(now, deadline_ms, escape_due_, blink_due_);
-    pollfd fds[2] = {{kIn, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    int ready = poll(fds, 2, timeout);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      hung_up_ = true;
-      pc::take_hang_up(kHangUpStatus);
+    Look found = look(handed ? 0 : poll_timeout(now, deadline_ms, escape_due_, blink_due_));
+    if (found == Look::Gone) {
+      hang_up();
       return true;
     }
-    if (ready == 0) {
-      if (handed) return true;  // everything readable has been taken
-      continue;
-    }
-    if (fds[1].revents) signals::drain();
-    if (fds[0].revents & POLLNVAL) {
-      hung_up_ = true;
-      pc::take_hang_up(kHangUpStatus);
-      return true;
-    }
-    if (fds[0].revents) {
-      bool more = read_input();
-      if (hung_up_) return true;
-      if (hand_over_events(stop)) handed = true;
-      // The timer runs from the last byte of the partial sequence.
-      escape_due_ = decoder_.holding() ? now_ms() + kEscapeDelayMs : -1;
-      if (stop) return true;
-      // A short read took all there was: the key goes to the program at
-      // once, without another look at the terminal.
-      if (handed && !more) return true;
-    }
+    // Everything readable has been taken.
+    if (found == Look::Quiet && handed) return true;
+    if (found != Look::Readable) continue;
+    bool more = read_input();
+    if (hung_up_) return true;
+    pass = std::max(pass, hand_over_events());
+    // The timer runs from the last byte of the partial sequence.
+    escape_due_ = decoder_.holding() ? now_ms() + kEscapeDelayMs : -1;
+    // A short read took all there was: the key goes to the program at
+    // once, without another look at the terminal.
+    if (pass == Pass::Handed && !more) return true;
   }
+  return true;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct NoTerminalCase {
   const char* name;
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   const char* shell;  // run through sh -c with this redirection, in the pty
+  const char* reason;  // the line after the message
   friend void PrintTo(const NoTerminalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -39,7 +40,7 @@ TEST_P(WithoutATerminal, ThereIsNoMouseAndNothingIsTakenOver) {
   std::string out = c.shell && std::string_view(c.shell).find(">out") != std::string_view::npos
                         ? read_file(dir / "out")
                         : t.output_text();
-  EXPECT_EQ(out, kNoMouse) << printable(t.raw_output());
+  EXPECT_EQ(out, std::string(kNoMouse) + c.reason + "\n") << printable(t.raw_output());
   EXPECT_EQ(t.raw_output().find('\x1b'), std::string::npos) << printable(t.raw_output());
   EXPECT_EQ(t.stderr_output(), "");
   EXPECT_EQ(given_back_problem(t), "");
@@ -47,18 +48,20 @@ TEST_P(WithoutATerminal, ThereIsNoMouseAndNothingIsTakenOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WithoutATerminal,
-    ::testing::Values(NoTerminalCase{"DumbTerminal", {{"TERM", "dumb"}}, nullptr},
-                      NoTerminalCase{"NoTerm", {{"TERM", std::nullopt}}, nullptr},
-                      NoTerminalCase{"EmptyTerm", {{"TERM", ""}}, nullptr},
-                      NoTerminalCase{"OutputToAFile", {}, ">out"},
-                      NoTerminalCase{"InputFromAFile", {}, "</dev/null"}),
+    ::testing::Values(
+        NoTerminalCase{"DumbTerminal", {{"TERM", "dumb"}}, nullptr,
+                       "VELLUMIX needs a terminal that can draw: TERM is dumb."},
+        NoTerminalCase{"NoTerm", {{"TERM", std::nullopt}}, nullptr, "VELLUMIX needs a terminal: TERM is not set."},
+        NoTerminalCase{"EmptyTerm", {{"TERM", ""}}, nullptr, "VELLUMIX needs a terminal: TERM is empty."},
+        NoTerminalCase{"OutputToAFile", {}, ">out", "VELLUMIX needs a terminal: standard output is not one."},
+        NoTerminalCase{"InputFromAFile", {}, "</dev/null", "VELLUMIX needs a terminal: standard input is not one."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StartUp, WithPipesOnlyThereIsNoMouse) {
   TempDir dir;
   PipedResult r = run_piped(editor({}, dir.path()));
   EXPECT_EQ(r.status, ExitStatus::exited(1));
-  EXPECT_EQ(r.out, kNoMouse);
+  EXPECT_EQ(r.out, std::string(kNoMouse) + "VELLUMIX needs a terminal: standard input is not one.\n");
   EXPECT_EQ(r.err, "");
 }
 

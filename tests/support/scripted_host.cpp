@@ -26,6 +26,7 @@ class ScriptedHost final : public pc::Host {
     if (options_.answer_banner) script_.groups.insert(script_.groups.begin(), {banner_key()});
   }
   bool pointing_device() override { return options_.pointing_device; }
+  const char* no_pointing_device_reason() override { return options_.no_pointing_device_reason; }
   void draw(const pc::Video&) override {
     ++result_.draws;
     if (next_ < script_.groups.size() && !script_.groups[next_].empty() && script_.groups[next_][0].at_draw) {

@@ -93,6 +93,8 @@ struct DriverCall {
 
 struct Options {
   bool pointing_device = true;
+  // What the host says of a missing pointing device (nullptr: nothing).
+  const char* no_pointing_device_reason = nullptr;
   std::optional<std::vector<uint8_t>> starting_screen;  // 4000 bytes
   int cursor_col = 1, cursor_row = 1;
   // A key is typed for the start-up banner before the script begins, so a

@@ -453,7 +453,8 @@ TEST(TerminalHostPty, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
     boot();
     host().draw(pc::video);
     while (!pc::key_available()) host().wait(-1);
-    say(std::string(pc::video.bytes[0] == 'A' && pc::video.bytes[1] == 0x1E ? "untouched" : "changed"));
+    say(std::string(pc::video.bytes[0] == 'A' && pc::video.bytes[1] == 0x1E ? "untouched " : "changed ") +
+        hex(pc::take_key()));
   });
   size_t notice = expect_output(c, "VELLUMIX needs an 80x25 terminal (now 60x20)");
   ASSERT_NE(notice, std::string::npos);
@@ -481,8 +482,14 @@ TEST(TerminalHostPty, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   mark = c.screen.size();
   kill(c.pid, SIGCONT);
   ASSERT_NE(expect_output(c, "(now 40\x1b", mark), std::string::npos);
+  // A key typed while the notice shows is dropped, with a bell.
+  mark = c.screen.size();
+  type(c, "p");
+  ASSERT_NE(expect_output(c, "\a", mark), std::string::npos);
+  ioctl(c.master, TIOCSWINSZ, &large);
+  ASSERT_NE(expect_output(c, "A", mark), std::string::npos);
   type(c, "q");
-  EXPECT_EQ(next_report(c), "untouched");
+  EXPECT_EQ(next_report(c), "untouched 1071");
   finish(c);
 }
 
