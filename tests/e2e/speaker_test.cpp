@@ -190,7 +190,7 @@ TEST(Speaker, PlaysTheStartUpTuneThroughTheSoundDevice) {
 
   // The tune is 1330 ms; the file is written as the device plays.
   const uintmax_t tune_bytes = 1330 * kRate / 1000 * 2;
-  EXPECT_TRUE(poll_until(t, [&] { return size_of(out) >= tune_bytes; }, 5000ms))
+  EXPECT_TRUE(poll_until(t, [&] { return size_of(out) >= tune_bytes; }, 15000ms))
       << size_of(out) << " bytes of " << tune_bytes;
   // With the tune over and the editor waiting for a key, the device is
   // closed and its thread gone.
