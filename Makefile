@@ -9,10 +9,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-# Debian packages the editor needs to build, and those the tests need too.
-BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev
+# Debian packages the editor and endoom need to build, and those the tests
+# need too (seabios: the VGA font is checked against its VGA BIOS).
+BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
-            freedoom deutex python3-omg
+            libpng-dev libgif-dev freedoom deutex python3-omg seabios
 
 .PHONY: all build run test deps sanitize fuzz bench clean
 
