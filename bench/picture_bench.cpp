@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
   std::ofstream(dir + "/busy.bin", std::ios::binary).write(reinterpret_cast<const char*>(busy.data()), 4000);
   screens.push_back({"every character in every colour", dir + "/busy.bin", busy});
 
-  std::printf("| screen | scale | rasterise + encode, median of 50 | PNG size | endoom png, whole run, median of 20 |\n");
+  std::printf(
+      "| screen | scale | rasterise + encode, median of 50 | PNG size | endoom png, whole run, median of 20 |\n");
   std::printf("|---|---|---|---|---|\n");
   for (const Screen& s : screens) {
     for (int scale : {1, 2}) {
@@ -108,8 +109,8 @@ int main(int argc, char** argv) {
       o.scale = scale;
       size_t bytes = 0;
       double us = encode_us(s.bytes, o, bytes);
-      double ms = process_ms({endoom, "png", s.file, "-o", dir + "/out.png", "--force", "--scale",
-                              std::to_string(scale)});
+      double ms =
+          process_ms({endoom, "png", s.file, "-o", dir + "/out.png", "--force", "--scale", std::to_string(scale)});
       std::printf("| %s | %d | %.2f ms | %zu bytes | %.2f ms |\n", s.name, scale, us / 1000, bytes, ms);
     }
   }

@@ -166,10 +166,13 @@ vga::RasterOptions picture_options(const Command& c) {
   vga::RasterOptions o;
   if (c.scale) {
     const std::string& v = *c.scale;
-    bool digits = !v.empty() && v.size() <= 2 && std::all_of(v.begin(), v.end(), [](char d) { return d >= '0' && d <= '9'; });
+    bool digits = !v.empty() && v.size() <= 2 &&
+                  std::all_of(v.begin(), v.end(), [](char d) { return d >= '0' && d <= '9'; });
     int n = digits ? std::stoi(v) : 0;
-    if (n < 1 || n > kMostScale)
-      fail(kBadCommandLine, "--scale takes a whole number from 1 to " + std::to_string(kMostScale) + ", not " + quoted(v));
+    if (n < 1 || n > kMostScale) {
+      fail(kBadCommandLine,
+           "--scale takes a whole number from 1 to " + std::to_string(kMostScale) + ", not " + quoted(v));
+    }
     o.scale = n;
   }
   if (c.cell_width) {

@@ -19,12 +19,11 @@ bool put_loop_for_ever(GifFileType* gif) {
   static const GifByteType kLoopCount[] = {1, 0, 0};  // sub-block 1, count 0 (little-endian)
   return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
          EGifPutExtensionBlock(gif, sizeof kApplication, kApplication) == GIF_OK &&
-         EGifPutExtensionBlock(gif, sizeof kLoopCount, kLoopCount) == GIF_OK &&
-         EGifPutExtensionTrailer(gif) == GIF_OK;
+         EGifPutExtensionBlock(gif, sizeof kLoopCount, kLoopCount) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-bool put_frame(GifFileType* gif, const uint8_t* screen, vga::RasterOptions options, bool blink_visible,
-               bool animated, std::vector<uint8_t>& pixels) {
+bool put_frame(GifFileType* gif, const uint8_t* screen, vga::RasterOptions options, bool blink_visible, bool animated,
+               std::vector<uint8_t>& pixels) {
   const int width = vga::frame_width(options), height = vga::frame_height(options);
   options.blink_visible = blink_visible;
   vga::render_indexed(screen, options, pixels.data(), static_cast<size_t>(width));

@@ -47,9 +47,7 @@ struct Picture {
   bool operator==(const Picture& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
 };
 
-std::ostream& operator<<(std::ostream& os, const Picture& p) {
-  return os << p.width << "x" << p.height << " picture";
-}
+std::ostream& operator<<(std::ostream& os, const Picture& p) { return os << p.width << "x" << p.height << " picture"; }
 
 Picture rasterised(const Bytes& screen, const vga::RasterOptions& o) {
   Picture p{vga::frame_width(o), vga::frame_height(o), {}};
@@ -87,7 +85,7 @@ PngFile read_png(const std::string& path) {
 
 struct GifFrame {
   Picture picture;
-  int delay = -1;  // hundredths; -1 without a graphic control block
+  int delay = -1;      // hundredths; -1 without a graphic control block
   bool whole = false;  // drawn at 0,0 over the whole screen, with no palette of its own
 };
 
@@ -128,8 +126,8 @@ GifFile read_gif(const std::string& path) {
     GraphicsControlBlock control;
     if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) frame.delay = control.DelayTime;
     const GifImageDesc& d = image.ImageDesc;
-    frame.whole = d.Left == 0 && d.Top == 0 && d.Width == gif->SWidth && d.Height == gif->SHeight && !d.ColorMap &&
-                  !d.Interlace;
+    frame.whole =
+        d.Left == 0 && d.Top == 0 && d.Width == gif->SWidth && d.Height == gif->SHeight && !d.ColorMap && !d.Interlace;
     frame.picture.width = d.Width;
     frame.picture.height = d.Height;
     for (size_t p = 0; p < static_cast<size_t>(d.Width) * d.Height && map; ++p) {
@@ -383,11 +381,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ScaleEmpty", {"png", "pic.bin", "-o", "x.png", "--scale="}, 2, "--scale takes a whole number"},
         ErrorCase{"ScaleWithoutValue", {"png", "pic.bin", "-o", "x.png", "--scale"}, 2, "--scale needs a value"},
         ErrorCase{"ScaleTwice", {"png", "pic.bin", "-o", "x.png", "--scale=2", "--scale=2"}, 2, "only one --scale"},
-        ErrorCase{"CellWidthSeven", {"png", "pic.bin", "-o", "x.png", "--cell-width", "7"}, 2, "--cell-width takes 8 or 9"},
-        ErrorCase{"BlinkWhat", {"png", "pic.bin", "-o", "x.png", "--blink", "off"}, 2, "--blink takes visible or hidden"},
+        ErrorCase{
+            "CellWidthSeven", {"png", "pic.bin", "-o", "x.png", "--cell-width", "7"}, 2, "--cell-width takes 8 or 9"},
+        ErrorCase{
+            "BlinkWhat", {"png", "pic.bin", "-o", "x.png", "--blink", "off"}, 2, "--blink takes visible or hidden"},
         ErrorCase{"GifTakesNoBlink", {"gif", "pic.bin", "-o", "x.gif", "--blink", "hidden"}, 2, "takes no --blink"},
         ErrorCase{"ListTakesNoScale", {"list", "maps.wad", "--scale", "2"}, 2, "takes no --scale"},
-        ErrorCase{"ExportTakesNoBlink", {"export", "pic.bin", "-o", "x.ans", "--blink", "hidden"}, 2, "takes no --blink"},
+        ErrorCase{
+            "ExportTakesNoBlink", {"export", "pic.bin", "-o", "x.ans", "--blink", "hidden"}, 2, "takes no --blink"},
         ErrorCase{"PngTakesNoPrint", {"png", "pic.bin", "-o", "x.png", "--print"}, 2, "takes no --print"},
         ErrorCase{"NotALumpName", {"png", "maps.wad", "TOOLONGNAME", "-o", "x.png"}, 2, "is not a lump name"},
         ErrorCase{"BadValueBeforeMissingFile", {"png", "none.bin", "-o", "x.png", "--scale", "0"}, 2, "--scale"},
@@ -401,8 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"GifOutputTaken", {"gif", "pic.bin", "-o", "taken.png"}, 1, "already exists"},
         ErrorCase{"OutputInAMissingFolder", {"png", "pic.bin", "-o", "no/such/x.png"}, 1, "'no/such/x.png': cannot"},
         ErrorCase{"OutputIsAFolder", {"png", "pic.bin", "-o", ".", "--force"}, 1, "'.': not a regular file"},
-        ErrorCase{"OddValueEscaped", {"png", "pic.bin", "-o", "x.png", "--scale", "x\x1b[2J"}, 2,
-                  "not 'x\\x1B[2J'"}),
+        ErrorCase{"OddValueEscaped", {"png", "pic.bin", "-o", "x.png", "--scale", "x\x1b[2J"}, 2, "not 'x\\x1B[2J'"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EndoomPicture, ForceReplacesAnExistingOutputWithThePicture) {
