@@ -3,23 +3,33 @@
 #   make test                 install what the tests need, build, run every test
 #   make sanitize             the tests again under ASan and UBSan
 #   make fuzz [FUZZ_SECONDS=60]  each tests/fuzz/*_fuzz.cpp under libFuzzer (clang)
+#   make install [PREFIX=/usr/local] [DESTDIR=]   an optimised build, installed
+#   make uninstall [PREFIX=/usr/local] [DESTDIR=] removes just what install put there
+#   make install-files INSTALL_FROM=DIR   installs the build in DIR as it is
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
+RELEASE ?= build-release
+INSTALL_FROM ?= $(RELEASE)
 
-# Debian packages the editor needs to build, and those the tests need too.
-BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev
+# Debian packages the editor and endoom need to build, and those the tests
+# need too (seabios: the VGA font is checked against its VGA BIOS; groff-base
+# and desktop-file-utils check the manual pages and the desktop entry).
+BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
-            freedoom deutex python3-omg
+            libpng-dev libgif-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils
 
-.PHONY: all build run test deps sanitize fuzz bench clean
+.PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall
 
 all: build
 
 build:
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMIX_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMIX_WERROR=ON -DVELLUMIX_TESTS=ON \
+	  $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run:
@@ -52,8 +62,21 @@ fuzz: deps
 
 bench:
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor
+	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor endoom picture_bench
 	@build-bench/bench/vellumix_bench build-bench/vellumix build-bench/bench/echo_floor /usr/bin/vim
+	@build-bench/bench/picture_bench build-bench/endoom
+
+install:
+	@bash .ci/ensure-packages $(BUILD_PACKAGES)
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS)
+	@$(MAKE) --no-print-directory install-files INSTALL_FROM=$(RELEASE)
+
+install-files:
+	@DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_FROM) --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P share/uninstall.cmake
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-bench
+	rm -rf build build-sanitize build-fuzz build-bench build-release

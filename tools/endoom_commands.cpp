@@ -1,5 +1,6 @@
 #include "tools/endoom_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -13,7 +14,9 @@
 #include "vga/palette.h"
 #include "tools/ansi_output.h"
 #include "tools/endoom_files.h"
+#include "tools/picture_files.h"
 #include "tools/sauce.h"
+#include "tools/whole_output.h"
 #include "tools/screen_show.h"
 #include "wad/wad_directory.h"
 
@@ -26,6 +29,8 @@ struct CommandInfo {
   size_t least, most;  // operands
   bool output, output_required, force, sauce, print;
   void (*run)(const Command&);
+  bool picture = false;  // takes --scale and --cell-width
+  bool blink = false;    // takes --blink
 };
 
 std::string upper(std::string s) {
@@ -143,6 +148,60 @@ void export_art(const Command& c) {
   say("wrote " + escaped(c.output));
 }
 
+// What png and gif draw: a screen file, a WAD's first text-screen lump,
+// FILE.wad:LUMP, or the WAD and LUMP as two operands.
+std::vector<uint8_t> picture_source(const Command& c) {
+  if (c.operands.size() < 2) return read_screen_source(c.operands[0]);
+  std::string lump = checked_lump_name(c.operands[1]);
+  WadFile wad;
+  open_wad(c.operands[0], wad);
+  int index = wad::find_lump(wad.dir, lump.c_str());
+  if (index < 0) fail(kFileFailure, quoted(wad.path) + ": no lump named " + lump);
+  return screen_lump_bytes(wad, index);
+}
+
+constexpr int kMostScale = 8;
+
+vga::RasterOptions picture_options(const Command& c) {
+  vga::RasterOptions o;
+  if (c.scale) {
+    const std::string& v = *c.scale;
+    bool digits = !v.empty() && v.size() <= 2 &&
+                  std::all_of(v.begin(), v.end(), [](char d) { return d >= '0' && d <= '9'; });
+    int n = digits ? std::stoi(v) : 0;
+    if (n < 1 || n > kMostScale) {
+      fail(kBadCommandLine,
+           "--scale takes a whole number from 1 to " + std::to_string(kMostScale) + ", not " + quoted(v));
+    }
+    o.scale = n;
+  }
+  if (c.cell_width) {
+    if (*c.cell_width != "8" && *c.cell_width != "9")
+      fail(kBadCommandLine, "--cell-width takes 8 or 9, not " + quoted(*c.cell_width));
+    o.cell_width = *c.cell_width == "8" ? 8 : 9;
+  }
+  if (c.blink) {
+    if (*c.blink != "visible" && *c.blink != "hidden")
+      fail(kBadCommandLine, "--blink takes visible or hidden, not " + quoted(*c.blink));
+    o.blink_visible = *c.blink == "visible";
+  }
+  return o;
+}
+
+void write_picture(const Command& c, std::vector<uint8_t> (*encode)(const uint8_t*, const vga::RasterOptions&)) {
+  // The options are the command line's: checked before any file is read.
+  vga::RasterOptions options = picture_options(c);
+  std::vector<uint8_t> screen = picture_source(c);
+  std::vector<uint8_t> bytes = encode(screen.data(), options);
+  if (bytes.empty()) fail(kFileFailure, "not enough memory for the picture");
+  write_whole_output(c.output, bytes, c.force);
+  say("wrote " + escaped(c.output) + " (" + std::to_string(vga::frame_width(options)) + "x" +
+      std::to_string(vga::frame_height(options)) + ")");
+}
+
+void png(const Command& c) { write_picture(c, png_picture); }
+void gif(const Command& c) { write_picture(c, gif_picture); }
+
 constexpr CommandInfo kCommands[] = {
     {"list", "endoom list FILE.wad", 1, 1, false, false, false, false, false, list},
     {"extract", "endoom extract FILE.wad [LUMP] [-o OUT] [--force]", 1, 2, true, false, true, false, false, extract},
@@ -151,6 +210,10 @@ constexpr CommandInfo kCommands[] = {
     {"show", "endoom show FILE [--print]", 1, 1, false, false, false, false, true, show},
     {"export", "endoom export FILE -o OUT.ans [--force] [--title T] [--author A] [--group G]", 1, 1, true, true, true,
      true, false, export_art},
+    {"png", "endoom png FILE [LUMP] -o OUT.png [--scale N] [--cell-width 8|9] [--blink visible|hidden] [--force]", 1, 2,
+     true, true, true, false, false, png, true, true},
+    {"gif", "endoom gif FILE [LUMP] -o OUT.gif [--scale N] [--cell-width 8|9] [--force]", 1, 2, true, true, true, false,
+     false, gif, true, false},
 };
 
 const CommandInfo* find_command(const std::string& name) {
@@ -179,6 +242,12 @@ void run_command(const Command& c) {
   if (c.has_sauce_text && !info->sauce)
     fail(kBadCommandLine, c.name + " takes no --title, --author or --group" + usage);
   if (c.print && !info->print) fail(kBadCommandLine, c.name + " takes no --print" + usage);
+  if ((c.scale || c.cell_width) && !info->picture)
+    fail(kBadCommandLine, c.name + " draws no picture, so takes no --scale or --cell-width" + usage);
+  if (c.blink && !info->blink) {
+    fail(kBadCommandLine,
+         c.name + (info->picture ? " shows both blink phases, so takes no --blink" : " takes no --blink") + usage);
+  }
   const std::pair<const char*, std::pair<const std::string*, size_t>> fields[] = {
       {"--title", {&c.title, kSauceTitle}},
       {"--author", {&c.author, kSauceAuthor}},

@@ -1,5 +1,7 @@
-// The commands of `endoom`: list, extract, insert, pack, show, export.
+// The commands of `endoom`: list, extract, insert, pack, show, export, png,
+// gif.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@ struct Command {
   bool print = false;  // show: the text even on a terminal
   bool has_sauce_text = false;
   std::string title, author, group;  // export's SAUCE fields
+  // png's and gif's picture options, as given.
+  std::optional<std::string> scale, cell_width, blink;
 };
 
 // Runs the command; a failure throws Failure (tools/endoom_files.h) before

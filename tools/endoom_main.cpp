@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "pc/machine.h"
@@ -41,14 +42,27 @@ void print_usage(std::FILE* to) {
       "  endoom export FILE -o OUT.ans [--force] [--title T] [--author A] [--group G]\n"
       "      writes the screen as ANSI art: CP437 bytes, ANSI.SYS colours, a SAUCE\n"
       "      record (80x25, IBM VGA); title, author and group are printable ASCII\n"
+      "  endoom png FILE [LUMP] -o OUT.png [--scale N] [--cell-width 8|9]\n"
+      "             [--blink visible|hidden] [--force]\n"
+      "      the screen as VGA text mode draws it (720x400 at scale 1, 640x400 with\n"
+      "      8-pixel cells), blinking characters shown (visible, the default) or as\n"
+      "      the blink's other phase shows them (hidden)\n"
+      "  endoom gif FILE [LUMP] -o OUT.gif [--scale N] [--cell-width 8|9] [--force]\n"
+      "      the same picture with its blink as it runs: both phases, 0.23 s each,\n"
+      "      looping for ever (one frame when no character blinks)\n"
       "\n"
       "FILE is a 4000-byte screen file, a WAD (its first text-screen lump) or\n"
-      "FILE.wad:LUMP for another lump, when no file has that whole name.\n"
+      "FILE.wad:LUMP for another lump, when no file has that whole name; with png\n"
+      "and gif, LUMP may also follow a WAD's name.\n"
       "\n"
       "  -o, --output FILE   the file to write\n"
       "  -f, --force         write over an existing output file; with insert,\n"
       "                      replace a lump that is not a text screen\n"
       "  --print             with show, print the screen even on a terminal\n"
+      "  --scale N           with png and gif, each pixel as N x N (1 to 8; 1)\n"
+      "  --cell-width 8|9    with png and gif, the width of a character cell (9)\n"
+      "  --blink visible|hidden\n"
+      "                      with png, the blink phase to draw (visible)\n"
       "  -h, --help          this text\n"
       "  --                  what follows are names, even when they start with -\n"
       "\n"
@@ -87,6 +101,14 @@ bool take_value(int argc, char** argv, int& i, const char* short_name, const cha
   return true;
 }
 
+bool take_picture_option(int argc, char** argv, int& i, const char* name, std::optional<std::string>& value) {
+  std::string given;
+  if (!take_value(argc, argv, i, nullptr, name, given)) return false;
+  if (value) fail(kBadCommandLine, std::string("only one ") + name + " may be given");
+  value = given;
+  return true;
+}
+
 endoom::Command parse(int argc, char** argv) {
   endoom::Command c;
   bool names_only = false, have_command = false;
@@ -104,6 +126,10 @@ endoom::Command parse(int argc, char** argv) {
         c.force = true;
       } else if (std::strcmp(a, "--print") == 0) {
         c.print = true;
+      } else if (take_picture_option(argc, argv, i, "--scale", c.scale) ||
+                 take_picture_option(argc, argv, i, "--cell-width", c.cell_width) ||
+                 take_picture_option(argc, argv, i, "--blink", c.blink)) {
+        // taken
       } else if (take_value(argc, argv, i, nullptr, "--title", c.title) ||
                  take_value(argc, argv, i, nullptr, "--author", c.author) ||
                  take_value(argc, argv, i, nullptr, "--group", c.group)) {

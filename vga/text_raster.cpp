@@ -1,5 +1,6 @@
 #include "vga/text_raster.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vga/palette.h"
@@ -39,9 +40,7 @@ struct RgbPixels {
 
 struct IndexedPixels {
   static constexpr size_t kSize = 1;
-  static void put(uint8_t* at, int colour, int count) {
-    std::memset(at, colour, static_cast<size_t>(count));
-  }
+  static void put(uint8_t* at, int colour, int count) { std::memset(at, colour, static_cast<size_t>(count)); }
 };
 
 template <typename Pixels>
@@ -78,15 +77,16 @@ void draw_cell(const uint8_t* screen, const RasterOptions& o, int column, int ro
 template <typename Pixels>
 void draw_cells(const uint8_t* screen, const RasterOptions& o, int column, int row, int columns, int rows,
                 uint8_t* pixels, size_t stride) {
+  // In long long: a rectangle "to the end" may be given as INT_MAX wide.
   int left = column < 0 ? 0 : column, top = row < 0 ? 0 : row;
-  int right = column + columns > kTextColumns ? kTextColumns : column + columns;
-  int bottom = row + rows > kTextRows ? kTextRows : row + rows;
+  int right = static_cast<int>(std::min<long long>(kTextColumns, static_cast<long long>(column) + columns));
+  int bottom = static_cast<int>(std::min<long long>(kTextRows, static_cast<long long>(row) + rows));
   const size_t cell_bytes = static_cast<size_t>(cell_pixel_width(o)) * Pixels::kSize;
   const size_t row_offset = static_cast<size_t>(cell_pixel_height(o)) * stride;
   for (int r = top; r < bottom; ++r) {
     for (int c = left; c < right; ++c) {
-      draw_cell<Pixels>(screen, o, c, r, pixels + static_cast<size_t>(r) * row_offset + static_cast<size_t>(c) * cell_bytes,
-                        stride);
+      draw_cell<Pixels>(screen, o, c, r,
+                        pixels + static_cast<size_t>(r) * row_offset + static_cast<size_t>(c) * cell_bytes, stride);
     }
   }
 }
@@ -106,8 +106,8 @@ void render_indexed(const uint8_t* screen, const RasterOptions& options, uint8_t
   draw_cells<IndexedPixels>(screen, options, 0, 0, kTextColumns, kTextRows, pixels, stride);
 }
 
-void render_cells_rgb(const uint8_t* screen, const RasterOptions& options, int column, int row, int columns,
-                      int rows, uint8_t* pixels, size_t stride) {
+void render_cells_rgb(const uint8_t* screen, const RasterOptions& options, int column, int row, int columns, int rows,
+                      uint8_t* pixels, size_t stride) {
   draw_cells<RgbPixels>(screen, options, column, row, columns, rows, pixels, stride);
 }
 

@@ -50,8 +50,8 @@ void render_indexed(const uint8_t* screen, const RasterOptions& options, uint8_t
 // Only cells [column, column + columns) x [row, row + rows), each at its own
 // place in the whole frame at `pixels`; the rest of the frame is untouched.
 // The rectangle is clipped to the screen.
-void render_cells_rgb(const uint8_t* screen, const RasterOptions& options, int column, int row, int columns,
-                      int rows, uint8_t* pixels, size_t stride);
+void render_cells_rgb(const uint8_t* screen, const RasterOptions& options, int column, int row, int columns, int rows,
+                      uint8_t* pixels, size_t stride);
 void render_cells_indexed(const uint8_t* screen, const RasterOptions& options, int column, int row, int columns,
                           int rows, uint8_t* pixels, size_t stride);
 

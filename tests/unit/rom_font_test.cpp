@@ -19,8 +19,8 @@ TEST(RomFont, IsTheFontInsideSeabiosVgaBios) {
   if (!in) GTEST_SKIP() << kBios << " is not installed (Debian package seabios)";
   std::vector<uint8_t> bios((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Found by its start, as the extraction script finds it.
-  const uint8_t start[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                           0x00, 0x00, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x81, 0x7E};
+  const uint8_t start[] = {0, 0, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                           0, 0, 0x00, 0x00, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x81, 0x7E};
   auto at = std::search(bios.begin(), bios.end(), std::begin(start), std::end(start));
   ASSERT_NE(at, bios.end()) << "no font in " << kBios;
   ASSERT_GE(bios.end() - at, static_cast<long>(vga::kRomFontBytes));
@@ -37,7 +37,7 @@ TEST(RomFont, HasTheVgaShapes) {
   }
   EXPECT_EQ(row(0xC4, 7), 0xFF);  // the horizontal line runs edge to edge
   EXPECT_EQ(row(0xC4, 6), 0x00);
-  EXPECT_EQ(row('A', 7), 0xFE);  // A's bar
+  EXPECT_EQ(row('A', 7), 0xFE);   // A's bar
   EXPECT_EQ(row(0xB0, 0), 0x11);  // light shade
   EXPECT_EQ(row(0xB0, 1), 0x44);
 }

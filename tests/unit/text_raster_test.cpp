@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -222,7 +223,7 @@ TEST_F(Cursor, HiddenOrElsewhereLeavesTheCellAsItIs) {
     EXPECT_EQ(at(x, 14), 0xFFFF55u);
     EXPECT_EQ(at(x, 15), 0x0000AAu);
   }
-  o.cursor_column = 80;       // off the screen: nowhere
+  o.cursor_column = 80;  // off the screen: nowhere
   render();
   EXPECT_TRUE(frame == without);
 }
@@ -256,6 +257,7 @@ TEST(TextRaster, CellsRedrawOnlyTheirRectangleAndMatchTheWholeFrame) {
   // A rectangle past the screen's edges is clipped, never written outside.
   std::vector<uint8_t> guarded(stride * h + 64, 0x5A);
   vga::render_cells_rgb(after.data(), o, -5, -5, 200, 200, guarded.data(), stride);
+  vga::render_cells_rgb(after.data(), o, 5, 3, INT_MAX, INT_MAX, guarded.data(), stride);
   EXPECT_TRUE(std::equal(whole.begin(), whole.end(), guarded.begin()));
   for (size_t i = stride * h; i < guarded.size(); ++i) ASSERT_EQ(guarded[i], 0x5A);
 }

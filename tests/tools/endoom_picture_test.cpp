@@ -1,0 +1,451 @@
+// endoom png and endoom gif as a user runs them, the pictures read back by
+// libpng and giflib and compared pixel for pixel with the rasteriser.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/tools/tool_support.h"
+#include "vga/text_raster.h"
+
+namespace tools_test {
+namespace {
+
+const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
+
+// Every character with every attribute, the blinking ones included.
+Bytes all_values_screen() {
+  Bytes b(4000);
+  for (size_t cell = 0; cell < 2000; ++cell) {
+    b[cell * 2] = static_cast<uint8_t>(cell);
+    b[cell * 2 + 1] = static_cast<uint8_t>(cell * 7 + 3);
+  }
+  return b;
+}
+
+// Line drawing and shades in all 16 colours, nothing blinking.
+Bytes steady_screen() {
+  Bytes b(4000);
+  for (size_t cell = 0; cell < 2000; ++cell) {
+    b[cell * 2] = static_cast<uint8_t>(0xB0 + cell % 48);
+    b[cell * 2 + 1] = static_cast<uint8_t>((cell * 5 + 1) & 0x7F);
+  }
+  return b;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows from the top
+  bool operator==(const Picture& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Picture& p) { return os << p.width << "x" << p.height << " picture"; }
+
+Picture rasterised(const Bytes& screen, const vga::RasterOptions& o) {
+  Picture p{vga::frame_width(o), vga::frame_height(o), {}};
+  p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+  vga::render_rgb(screen.data(), o, p.rgb.data(), static_cast<size_t>(p.width) * 3);
+  return p;
+}
+
+struct PngFile {
+  Picture picture;
+  bool palette = false;
+  int colours = 0;
+};
+
+PngFile read_png(const std::string& path) {
+  PngFile f;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return f;
+  }
+  f.palette = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+  f.colours = static_cast<int>(image.colormap_entries);
+  image.format = PNG_FORMAT_RGB;
+  f.picture.width = static_cast<int>(image.width);
+  f.picture.height = static_cast<int>(image.height);
+  f.picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, f.picture.rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << path << ": " << image.message;
+  }
+  return f;
+}
+
+struct GifFrame {
+  Picture picture;
+  int delay = -1;      // hundredths; -1 without a graphic control block
+  bool whole = false;  // drawn at 0,0 over the whole screen, with no palette of its own
+};
+
+struct GifFile {
+  std::string version;  // "GIF87a" or "GIF89a"
+  int width = 0, height = 0, colours = 0;
+  bool loops_for_ever = false;
+  std::vector<GifFrame> frames;
+};
+
+GifFile read_gif(const std::string& path) {
+  GifFile f;
+  Bytes bytes = read_bytes(path);
+  if (bytes.size() >= 6) f.version.assign(bytes.begin(), bytes.begin() + 6);
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (!gif) {
+    ADD_FAILURE() << path << ": " << GifErrorString(error);
+    return f;
+  }
+  if (DGifSlurp(gif) != GIF_OK) ADD_FAILURE() << path << ": " << GifErrorString(gif->Error);
+  f.width = gif->SWidth;
+  f.height = gif->SHeight;
+  const ColorMapObject* map = gif->SColorMap;
+  f.colours = map ? map->ColorCount : 0;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    // NETSCAPE2.0, then its sub-block 1 with the loop count.
+    for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e) {
+      const ExtensionBlock& app = image.ExtensionBlocks[e];
+      const ExtensionBlock& sub = image.ExtensionBlocks[e + 1];
+      if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
+          std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && sub.ByteCount == 3 && sub.Bytes[0] == 1) {
+        f.loops_for_ever = sub.Bytes[1] == 0 && sub.Bytes[2] == 0;
+      }
+    }
+    GifFrame frame;
+    GraphicsControlBlock control;
+    if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) frame.delay = control.DelayTime;
+    const GifImageDesc& d = image.ImageDesc;
+    frame.whole =
+        d.Left == 0 && d.Top == 0 && d.Width == gif->SWidth && d.Height == gif->SHeight && !d.ColorMap && !d.Interlace;
+    frame.picture.width = d.Width;
+    frame.picture.height = d.Height;
+    for (size_t p = 0; p < static_cast<size_t>(d.Width) * d.Height && map; ++p) {
+      const GifColorType& c = map->Colors[image.RasterBits[p] % map->ColorCount];
+      frame.picture.rgb.insert(frame.picture.rgb.end(), {c.Red, c.Green, c.Blue});
+    }
+    f.frames.push_back(frame);
+  }
+  DGifCloseFile(gif, &error);
+  return f;
+}
+
+class EndoomPicture : public ::testing::Test {
+ protected:
+  TempDir dir;
+  RunOptions here;
+  void SetUp() override { here.cwd = dir.path(); }
+  Result run(const std::vector<std::string>& args) { return endoom(args, here); }
+  void expect_done(const Result& r, const std::string& out) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("wrote " + out, 0), 0u) << r.out;
+  }
+};
+
+TEST_F(EndoomPicture, HelpNamesBothCommandsAndTheirOptions) {
+  Result r = run({"--help"});
+  ASSERT_EQ(r.status, 0);
+  for (const char* text : {"endoom png FILE [LUMP] -o OUT.png", "endoom gif FILE [LUMP] -o OUT.gif", "--scale N",
+                           "--cell-width 8|9", "--blink visible|hidden"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
+
+// ---- the picture, under each option -----------------------------------------
+
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> options;
+  int cell_width, scale;
+  bool blink_visible;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+const OptionCase kOptionCases[] = {
+    {"Defaults", {}, 9, 1, true},
+    {"ScaleTwo", {"--scale", "2"}, 9, 2, true},
+    {"ScaleThreeAsOneArgument", {"--scale=3"}, 9, 3, true},
+    {"EightWideCells", {"--cell-width", "8"}, 8, 1, true},
+    {"NineWideCellsSaidSo", {"--cell-width=9"}, 9, 1, true},
+    {"BlinkHidden", {"--blink", "hidden"}, 9, 1, false},
+    {"BlinkVisibleSaidSo", {"--blink=visible"}, 9, 1, true},
+    {"AllTogether", {"--blink", "hidden", "--cell-width", "8", "--scale", "2"}, 8, 2, false},
+};
+
+class PngOptions : public EndoomPicture, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(PngOptions, IsThePaletteRasterOfTheScreen) {
+  const OptionCase& c = GetParam();
+  Bytes screen = all_values_screen();
+  write_bytes(dir / "pic.bin", screen);
+  std::vector<std::string> args = {"png", "pic.bin", "-o", "out.png"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  expect_done(run(args), "out.png");
+  vga::RasterOptions o;
+  o.cell_width = c.cell_width;
+  o.scale = c.scale;
+  o.blink_visible = c.blink_visible;
+  PngFile png = read_png(dir / "out.png");
+  EXPECT_EQ(png.picture.width, 80 * c.cell_width * c.scale);
+  EXPECT_EQ(png.picture.height, 400 * c.scale);
+  EXPECT_TRUE(png.palette);
+  EXPECT_LE(png.colours, 16);
+  EXPECT_EQ(png.picture, rasterised(screen, o));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PngOptions, ::testing::ValuesIn(kOptionCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The blink phase is the one thing --blink changes.
+TEST_F(EndoomPicture, PngBlinkPhasesDifferOnlyInTheBlinkingCells) {
+  Bytes screen(4000);
+  for (size_t i = 0; i < 4000; i += 2) {
+    screen[i] = 'X';
+    screen[i + 1] = 0x1E;
+  }
+  screen[(5 * 80 + 7) * 2 + 1] = 0x9E;
+  write_bytes(dir / "pic.bin", screen);
+  expect_done(run({"png", "pic.bin", "-o", "shown.png"}), "shown.png");
+  expect_done(run({"png", "pic.bin", "-o", "hidden.png", "--blink", "hidden"}), "hidden.png");
+  Picture shown = read_png(dir / "shown.png").picture, hidden = read_png(dir / "hidden.png").picture;
+  ASSERT_EQ(shown.rgb.size(), hidden.rgb.size());
+  int differ = 0, outside = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 720; ++x) {
+      size_t at = (static_cast<size_t>(y) * 720 + x) * 3;
+      if (std::memcmp(&shown.rgb[at], &hidden.rgb[at], 3) == 0) continue;
+      ++differ;
+      if (x / 9 != 7 || y / 16 != 5) ++outside;
+      // Hidden, the blinking cell is all its blue background.
+      EXPECT_EQ(hidden.rgb[at + 2], 0xAA);
+    }
+  EXPECT_GT(differ, 0);
+  EXPECT_EQ(outside, 0);
+}
+
+// gif draws both phases, so takes no --blink.
+const OptionCase kGifCases[] = {
+    {"Defaults", {}, 9, 1, true},
+    {"ScaleTwo", {"--scale", "2"}, 9, 2, true},
+    {"EightWideCells", {"--cell-width=8"}, 8, 1, true},
+    {"EightWideAtScaleThree", {"--cell-width", "8", "--scale=3"}, 8, 3, true},
+};
+
+class GifOptions : public EndoomPicture, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(GifOptions, AreBothBlinkPhasesLoopingAt23Hundredths) {
+  const OptionCase& c = GetParam();
+  Bytes screen = all_values_screen();
+  write_bytes(dir / "pic.bin", screen);
+  std::vector<std::string> args = {"gif", "pic.bin", "-o", "out.gif"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  expect_done(run(args), "out.gif");
+  vga::RasterOptions o;
+  o.cell_width = c.cell_width;
+  o.scale = c.scale;
+  GifFile gif = read_gif(dir / "out.gif");
+  EXPECT_EQ(gif.version, "GIF89a");
+  EXPECT_EQ(gif.width, 80 * c.cell_width * c.scale);
+  EXPECT_EQ(gif.height, 400 * c.scale);
+  EXPECT_EQ(gif.colours, 16);
+  EXPECT_TRUE(gif.loops_for_ever);
+  ASSERT_EQ(gif.frames.size(), 2u);
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible ? "visible phase" : "hidden phase");
+    const GifFrame& frame = gif.frames[visible ? 0 : 1];
+    EXPECT_TRUE(frame.whole);
+    EXPECT_EQ(frame.delay, 23);
+    o.blink_visible = visible;
+    EXPECT_EQ(frame.picture, rasterised(screen, o));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, GifOptions, ::testing::ValuesIn(kGifCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(EndoomPicture, GifOfAScreenWithoutBlinkIsOneFrame) {
+  Bytes screen = steady_screen();
+  write_bytes(dir / "pic.bin", screen);
+  expect_done(run({"gif", "pic.bin", "-o", "out.gif", "--scale", "2"}), "out.gif");
+  GifFile gif = read_gif(dir / "out.gif");
+  ASSERT_EQ(gif.frames.size(), 1u);
+  EXPECT_TRUE(gif.frames[0].whole);
+  vga::RasterOptions o;
+  o.scale = 2;
+  EXPECT_EQ(gif.frames[0].picture, rasterised(screen, o));
+  // 16 colours keep even this busy screen small: under 2 bits a pixel.
+  EXPECT_LT(read_bytes(dir / "out.gif").size(), 1440u * 800u / 4u);
+}
+
+// ---- where the screen comes from --------------------------------------------
+
+TEST_F(EndoomPicture, TakesAWadsScreenLumpByItselfByNameOrAfterAColon) {
+  Bytes first = all_values_screen(), second = steady_screen();
+  write_bytes(dir / "two.wad", build_wad("PWAD", {{"MAP01", {}}, {"ENDOOM", first}, {"ENDTEXT", second}}));
+  vga::RasterOptions o;
+  expect_done(run({"png", "two.wad", "-o", "first.png"}), "first.png");
+  EXPECT_EQ(read_png(dir / "first.png").picture, rasterised(first, o));
+  expect_done(run({"png", "two.wad", "ENDTEXT", "-o", "named.png"}), "named.png");
+  EXPECT_EQ(read_png(dir / "named.png").picture, rasterised(second, o));
+  expect_done(run({"png", "two.wad", "endtext", "-o", "lower.png"}), "lower.png");
+  EXPECT_EQ(read_png(dir / "lower.png").picture, rasterised(second, o));
+  expect_done(run({"png", "two.wad:ENDTEXT", "-o", "colon.png"}), "colon.png");
+  EXPECT_EQ(read_png(dir / "colon.png").picture, rasterised(second, o));
+  expect_done(run({"gif", "two.wad", "ENDTEXT", "-o", "named.gif"}), "named.gif");
+  GifFile gif = read_gif(dir / "named.gif");
+  ASSERT_EQ(gif.frames.size(), 1u);
+  EXPECT_EQ(gif.frames[0].picture, rasterised(second, o));
+}
+
+// A real ENDOOM that nobody here drew, read out by a WAD reader that is not
+// ours.
+TEST_F(EndoomPicture, Freedoom2sEndoomIsDrawnAsVgaTextModeDrawsIt) {
+  if (access(kFreedoom2.c_str(), R_OK) != 0) GTEST_SKIP() << kFreedoom2 << " is missing (apt-get install freedoom)";
+  std::string missing = other_reader_missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  Bytes screen = reader_extract(kFreedoom2, "ENDOOM", dir / "endoom.lmp");
+  ASSERT_EQ(screen.size(), 4000u);
+
+  expect_done(run({"png", kFreedoom2, "-o", "fd2.png"}), "fd2.png");
+  vga::RasterOptions o;
+  PngFile png = read_png(dir / "fd2.png");
+  EXPECT_EQ(png.picture, rasterised(screen, o));
+  // Not a blank picture: the logo is there in many colours.
+  std::vector<bool> seen(1 << 24);
+  int colours = 0;
+  for (size_t i = 0; i < png.picture.rgb.size(); i += 3) {
+    uint32_t c = png.picture.rgb[i] << 16 | png.picture.rgb[i + 1] << 8 | png.picture.rgb[i + 2];
+    if (!seen[c]) ++colours, seen[c] = true;
+  }
+  EXPECT_GE(colours, 8);
+
+  expect_done(run({"gif", kFreedoom2, "ENDOOM", "-o", "fd2.gif", "--cell-width", "8"}), "fd2.gif");
+  o.cell_width = 8;
+  GifFile gif = read_gif(dir / "fd2.gif");
+  ASSERT_EQ(gif.frames.size(), vga::has_blinking_cell(screen.data()) ? 2u : 1u);
+  EXPECT_EQ(gif.frames[0].picture, rasterised(screen, o));
+}
+
+// ---- errors ---------------------------------------------------------------
+
+const std::string kOddName = "o\x1b[2J.png", kOddShown = "o\\x1B[2J.png";
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string message;  // part of standard error
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class PictureErrors : public EndoomPicture, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(PictureErrors, SayWhatIsWrongAndWriteNothing) {
+  const ErrorCase& c = GetParam();
+  write_bytes(dir / "pic.bin", all_values_screen());
+  write_bytes(dir / "maps.wad", build_wad("PWAD", {{"MAP01", {}}, {"PLAYPAL", Bytes(768, 3)}}));
+  write_bytes(dir / "taken.png", bytes_of("keep"));
+  write_bytes(dir / "short.bin", Bytes(100, 7));
+  auto before = dir.snapshot();
+  Result r = run(c.args);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("endoom: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  EXPECT_EQ(dir.snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureErrors,
+    ::testing::Values(
+        ErrorCase{"PngWithoutOutput", {"png", "pic.bin"}, 2, "png: missing -o FILE"},
+        ErrorCase{"GifWithoutOutput", {"gif", "pic.bin"}, 2, "gif: missing -o FILE"},
+        ErrorCase{"PngWithoutFile", {"png", "-o", "x.png"}, 2, "png: missing arguments"},
+        ErrorCase{"TooManyOperands", {"png", "maps.wad", "ENDOOM", "more", "-o", "x.png"}, 2, "too many arguments"},
+        ErrorCase{"ScaleZero", {"png", "pic.bin", "-o", "x.png", "--scale", "0"}, 2, "--scale takes a whole number"},
+        ErrorCase{"ScaleTooLarge", {"gif", "pic.bin", "-o", "x.gif", "--scale", "9"}, 2, "not '9'"},
+        ErrorCase{"ScaleNotANumber", {"png", "pic.bin", "-o", "x.png", "--scale=2x"}, 2, "not '2x'"},
+        ErrorCase{"ScaleNegative", {"png", "pic.bin", "-o", "x.png", "--scale=-1"}, 2, "not '-1'"},
+        ErrorCase{"ScaleEmpty", {"png", "pic.bin", "-o", "x.png", "--scale="}, 2, "--scale takes a whole number"},
+        ErrorCase{"ScaleWithoutValue", {"png", "pic.bin", "-o", "x.png", "--scale"}, 2, "--scale needs a value"},
+        ErrorCase{"ScaleTwice", {"png", "pic.bin", "-o", "x.png", "--scale=2", "--scale=2"}, 2, "only one --scale"},
+        ErrorCase{
+            "CellWidthSeven", {"png", "pic.bin", "-o", "x.png", "--cell-width", "7"}, 2, "--cell-width takes 8 or 9"},
+        ErrorCase{
+            "BlinkWhat", {"png", "pic.bin", "-o", "x.png", "--blink", "off"}, 2, "--blink takes visible or hidden"},
+        ErrorCase{"GifTakesNoBlink", {"gif", "pic.bin", "-o", "x.gif", "--blink", "hidden"}, 2, "takes no --blink"},
+        ErrorCase{"ListTakesNoScale", {"list", "maps.wad", "--scale", "2"}, 2, "takes no --scale"},
+        ErrorCase{
+            "ExportTakesNoBlink", {"export", "pic.bin", "-o", "x.ans", "--blink", "hidden"}, 2, "takes no --blink"},
+        ErrorCase{"PngTakesNoPrint", {"png", "pic.bin", "-o", "x.png", "--print"}, 2, "takes no --print"},
+        ErrorCase{"NotALumpName", {"png", "maps.wad", "TOOLONGNAME", "-o", "x.png"}, 2, "is not a lump name"},
+        ErrorCase{"BadValueBeforeMissingFile", {"png", "none.bin", "-o", "x.png", "--scale", "0"}, 2, "--scale"},
+        ErrorCase{"MissingFile", {"png", "none.bin", "-o", "x.png"}, 1, "'none.bin': no such file"},
+        ErrorCase{"NotAScreen", {"gif", "short.bin", "-o", "x.gif"}, 1, "neither a 4000-byte screen nor a WAD"},
+        ErrorCase{"LumpOfAScreenFile", {"png", "pic.bin", "ENDOOM", "-o", "x.png"}, 1, "'pic.bin'"},
+        ErrorCase{"NoScreenLump", {"png", "maps.wad", "-o", "x.png"}, 1, "no text-screen lump"},
+        ErrorCase{"NoSuchLump", {"gif", "maps.wad", "ENDOOM", "-o", "x.gif"}, 1, "no lump named ENDOOM"},
+        ErrorCase{"LumpNotAScreen", {"png", "maps.wad", "PLAYPAL", "-o", "x.png"}, 1, "not a 4000-byte screen"},
+        ErrorCase{"OutputTaken", {"png", "pic.bin", "-o", "taken.png"}, 1, "'taken.png' already exists (use --force"},
+        ErrorCase{"GifOutputTaken", {"gif", "pic.bin", "-o", "taken.png"}, 1, "already exists"},
+        ErrorCase{"OutputInAMissingFolder", {"png", "pic.bin", "-o", "no/such/x.png"}, 1, "'no/such/x.png': cannot"},
+        ErrorCase{"OutputIsAFolder", {"png", "pic.bin", "-o", ".", "--force"}, 1, "'.': not a regular file"},
+        ErrorCase{"OddValueEscaped", {"png", "pic.bin", "-o", "x.png", "--scale", "x\x1b[2J"}, 2, "not 'x\\x1B[2J'"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(EndoomPicture, ForceReplacesAnExistingOutputWithThePicture) {
+  Bytes screen = all_values_screen();
+  write_bytes(dir / "pic.bin", screen);
+  for (const char* out : {"old.png", "old.gif"}) {
+    write_bytes(dir / out, bytes_of("old"));
+    chmod((dir / out).c_str(), 0640);
+  }
+  expect_done(run({"png", "pic.bin", "-o", "old.png", "--force"}), "old.png");
+  expect_done(run({"gif", "pic.bin", "-f", "-o", "old.gif"}), "old.gif");
+  vga::RasterOptions o;
+  EXPECT_EQ(read_png(dir / "old.png").picture, rasterised(screen, o));
+  EXPECT_EQ(read_gif(dir / "old.gif").frames.size(), 2u);
+  for (const char* out : {"old.png", "old.gif"}) {
+    struct stat st;
+    ASSERT_EQ(stat((dir / out).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << out;  // the old file's permissions stay
+  }
+  EXPECT_EQ(dir.snapshot().size(), 3u);  // no temporary file left
+}
+
+TEST_F(EndoomPicture, ANewPictureTakesTheUsualPermissionsAndLeavesNoTemporaryFile) {
+  write_bytes(dir / "pic.bin", all_values_screen());
+  mode_t mask = umask(0);
+  umask(mask);
+  expect_done(run({"png", "pic.bin", "-o", kOddName}), kOddShown);
+  struct stat st;
+  ASSERT_EQ(stat((dir / kOddName).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  auto files = dir.snapshot();
+  EXPECT_EQ(files.size(), 2u);
+  EXPECT_EQ(files.count(kOddName), 1u);
+}
+
+TEST_F(EndoomPicture, ADanglingLinkIsNotWrittenThrough) {
+  write_bytes(dir / "pic.bin", all_values_screen());
+  ASSERT_EQ(symlink("elsewhere.png", (dir / "link.png").c_str()), 0);
+  Result r = run({"png", "pic.bin", "-o", "link.png"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("already exists"), std::string::npos) << r.err;
+  EXPECT_NE(access((dir / "elsewhere.png").c_str(), F_OK), 0);
+}
+
+}  // namespace
+}  // namespace tools_test
