@@ -1,4 +1,4 @@
-// The commands of `endoom`: list, extract, insert, pack, show, export.
+// The commands of `endoom`: list, extract, insert, pack, show, export, import.
 #pragma once
 #include <string>
 #include <vector>
@@ -14,6 +14,8 @@ struct Command {
   bool print = false;  // show: the text even on a terminal
   bool has_sauce_text = false;
   std::string title, author, group;  // export's SAUCE fields
+  bool has_row = false, has_bright = false;
+  std::string row, bright;  // import's --row and --bright-backgrounds, as given
 };
 
 // Runs the command; a failure throws Failure (tools/endoom_files.h) before

@@ -38,9 +38,22 @@ void print_usage(std::FILE* to) {
       "      least 80x25, full-screen until a key is pressed; otherwise, or with\n"
       "      --print, printed as 25 lines of 80 columns in UTF-8 with SGR colours\n"
       "      as TERM and COLORTERM allow (the glyphs alone when TERM is dumb or unset)\n"
-      "  endoom export FILE -o OUT.ans [--force] [--title T] [--author A] [--group G]\n"
+      "  endoom export FILE -o OUT.ans|OUT.xb [--force] [--title T] [--author A] [--group G]\n"
       "      writes the screen as ANSI art: CP437 bytes, ANSI.SYS colours, a SAUCE\n"
-      "      record (80x25, IBM VGA); title, author and group are printable ASCII\n"
+      "      record (80x25, IBM VGA); or, when OUT ends in .xb, as XBin: 80x25,\n"
+      "      uncompressed, bit 7 blinking, no font or palette, a SAUCE record.\n"
+      "      Title, author and group are printable ASCII\n"
+      "  endoom import ART -o SCREEN.bin [--row N] [--bright-backgrounds dark|blink]\n"
+      "               [--force]\n"
+      "      ANSI art (.ans .asc .txt), XBin (.xb) or binary text (.bin with a SAUCE\n"
+      "      record) as an exact 4000-byte screen: 25 rows from the picture's row N\n"
+      "      (default 1), its first 80 columns, the blank in attribute 7 past its\n"
+      "      edges. The content tells the format first (the XBIN mark, the SAUCE\n"
+      "      DataType), the name's ending after that; a .bin without SAUCE is a\n"
+      "      4000-byte screen. Where bit 7 of the picture's attributes means a bright\n"
+      "      background (iCE colours), --bright-backgrounds dark (the default) makes\n"
+      "      it its dark twin, blink keeps bit 7 so that the cell blinks on the PC.\n"
+      "      What was left out or changed is said on standard error\n"
       "\n"
       "FILE is a 4000-byte screen file, a WAD (its first text-screen lump) or\n"
       "FILE.wad:LUMP for another lump, when no file has that whole name.\n"
@@ -49,6 +62,9 @@ void print_usage(std::FILE* to) {
       "  -f, --force         write over an existing output file; with insert,\n"
       "                      replace a lump that is not a text screen\n"
       "  --print             with show, print the screen even on a terminal\n"
+      "  --row N             with import, the picture's row that becomes the first\n"
+      "  --bright-backgrounds dark|blink\n"
+      "                      with import, what a bright background becomes\n"
       "  -h, --help          this text\n"
       "  --                  what follows are names, even when they start with -\n"
       "\n"
@@ -59,12 +75,14 @@ void print_usage(std::FILE* to) {
       "header, the directory and the lumps needed are read.\n"
       "In ANSI art, cells holding bytes that viewers act on (7, 8, 9, 10, 13, 26,\n"
       "27) are written as the nearest other glyph, and byte 0 as the blank it\n"
-      "shows as. SOURCE_DATE_EPOCH, when set, fixes the SAUCE date.\n"
+      "shows as; export says how many. SOURCE_DATE_EPOCH, when set, fixes the\n"
+      "SAUCE date.\n"
       "\n"
       "Exit status: 0 done; 1 anything about the files: one missing or unreadable,\n"
       "not a screen, not a WAD or a damaged one, without the lump asked for or\n"
-      "any text-screen lump, a lump that must not be written over, an output\n"
-      "that exists (without --force), a file that cannot be written; 2 only the\n"
+      "any text-screen lump, a lump that must not be written over, art that\n"
+      "can't be read (empty, truncated, no picture, a 512-character XBin), an\n"
+      "output that exists (without --force), a file that cannot be written; 2 only the\n"
       "command line itself: an unknown command or option, a missing argument, a\n"
       "bad option value, a lump name that cannot be one. Nothing is written\n"
 "when a command fails.\n",
@@ -104,6 +122,10 @@ endoom::Command parse(int argc, char** argv) {
         c.force = true;
       } else if (std::strcmp(a, "--print") == 0) {
         c.print = true;
+      } else if (take_value(argc, argv, i, nullptr, "--row", c.row)) {
+        c.has_row = true;
+      } else if (take_value(argc, argv, i, nullptr, "--bright-backgrounds", c.bright)) {
+        c.has_bright = true;
       } else if (take_value(argc, argv, i, nullptr, "--title", c.title) ||
                  take_value(argc, argv, i, nullptr, "--author", c.author) ||
                  take_value(argc, argv, i, nullptr, "--group", c.group)) {
