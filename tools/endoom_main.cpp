@@ -80,12 +80,12 @@ void print_usage(std::FILE* to) {
       "\n"
       "Exit status: 0 done; 1 anything about the files: one missing or unreadable,\n"
       "not a screen, not a WAD or a damaged one, without the lump asked for or\n"
-      "any text-screen lump, a lump that must not be written over, art that\n"
-      "can't be read (empty, truncated, no picture, a 512-character XBin), an\n"
-      "output that exists (without --force), a file that cannot be written; 2 only the\n"
+      "any text-screen lump, a lump that must not be written over, art that can't\n"
+      "be read (empty, truncated, no picture, a 512-character XBin), an output\n"
+      "that exists (without --force), a file that cannot be written; 2 only the\n"
       "command line itself: an unknown command or option, a missing argument, a\n"
       "bad option value, a lump name that cannot be one. Nothing is written\n"
-"when a command fails.\n",
+      "when a command fails.\n",
       to);
 }
 

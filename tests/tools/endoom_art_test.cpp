@@ -103,6 +103,17 @@ class EndoomArt : public ::testing::Test {
   }
 };
 
+TEST_F(EndoomArt, HelpTellsOfImportAndXBin) {
+  Result r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* line : {"endoom import ART -o SCREEN.bin [--row N] [--bright-backgrounds dark|blink]",
+                           "endoom export FILE -o OUT.ans|OUT.xb", "when OUT ends in .xb, as XBin",
+                           "--bright-backgrounds dark (the default)", "a .bin without SAUCE is a\n      4000-byte screen",
+                           "export says how many"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  }
+}
+
 // ---- round trips -------------------------------------------------------------
 
 TEST_F(EndoomArt, FreedoomScreensComeBackTheSameThroughAnsiAndXBin) {
