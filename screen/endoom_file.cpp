@@ -101,8 +101,10 @@ bool import_art_file(const Contents& c, const char* path, ScreenImage& buffer) {
 // .screen.bin.
 std::string screen_name_for(const char* art_name) {
   std::string name = art_name;
-  size_t base = name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1;
+  size_t slash = name.rfind('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = name.rfind('.');
+  // A dot that starts the file's name (".ans") is no ending.
   std::string stem = dot != std::string::npos && dot > base ? name.substr(0, dot) : name;
   std::string out = stem + ".bin";
   return strcasecmp(out.c_str(), art_name) == 0 ? stem + ".screen.bin" : out;

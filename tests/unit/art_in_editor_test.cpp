@@ -161,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"XbEnding", "art.xb", Held::XBin, "art.bin"},
                       NameCase{"NoEnding", "art", Held::WithRecord, "art.bin"},
                       NameCase{"ADotInAFolderIsNoEnding", "d.x/art", Held::WithRecord, "d.x/art.bin"},
+                      NameCase{"ALeadingDotIsNoEnding", ".art", Held::WithRecord, ".art.bin"},
                       NameCase{"OnlyTheLastEndingGoes", "art.v2.ans", Held::XBin, "art.v2.bin"},
                       NameCase{"BinArtGetsAnotherName", "pic.bin", Held::WithRecord, "pic.screen.bin"},
                       NameCase{"BinArtInAnyCaseToo", "Pic.BIN", Held::WithRecord, "Pic.screen.bin"}));
