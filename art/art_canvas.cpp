@@ -69,11 +69,14 @@ Screen Canvas::screen() const {
 std::vector<std::string> Canvas::notes() const {
   std::vector<std::string> out;
   if (above_) out.push_back(range("row", 1, first_row_) + " not taken");
-  if (last_row_ >= first_row_ + kRows) out.push_back(range("row", first_row_ + kRows + 1, last_row_ + 1) + " not taken");
+  if (last_row_ >= first_row_ + kRows)
+    out.push_back(range("row", first_row_ + kRows + 1, last_row_ + 1) + " not taken");
   if (last_col_ >= kColumns) out.push_back(range("column", kColumns + 1, last_col_ + 1) + " not taken");
-  long long bright = std::count_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.set && (c.colours.bg & 0x08); });
+  long long bright =
+      std::count_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.set && (c.colours.bg & 0x08); });
   if (bright > 0) {
-    out.push_back(std::to_string(bright) + (bright == 1 ? " cell had a bright background, " : " cells had bright backgrounds, ") +
+    out.push_back(std::to_string(bright) +
+                  (bright == 1 ? " cell had a bright background, " : " cells had bright backgrounds, ") +
                   (bright_ == BrightBackgrounds::Dark ? "made dark" : "made dark and blinking"));
   }
   return out;

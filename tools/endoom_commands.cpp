@@ -151,16 +151,21 @@ void export_art(const Command& c) {
     bytes.assign(text.begin(), text.end());
     for (size_t i = 0; i < screen.size(); i += 2) changed += ansi_art_byte(screen[i]) != screen[i];
   }
-  SauceInfo info{c.title, c.author, c.group, sauce_date(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr)),
-                 static_cast<uint32_t>(bytes.size()), xbin ? SauceKind::XBin : SauceKind::Ansi};
+  SauceInfo info{c.title,
+                 c.author,
+                 c.group,
+                 sauce_date(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr)),
+                 static_cast<uint32_t>(bytes.size()),
+                 xbin ? SauceKind::XBin : SauceKind::Ansi};
   bytes.push_back(0x1A);  // end of the text: viewers and DOS `type` stop here
   std::array<uint8_t, kSauceBytes> record = sauce_record(info);
   bytes.insert(bytes.end(), record.begin(), record.end());
   write_output(c.output, bytes, c.force);
   say("wrote " + escaped(c.output));
   if (changed > 0) {
-    note(c.output, std::to_string(changed) + (changed == 1 ? " cell holds" : " cells hold") +
-                       " a byte that ANSI viewers act on (0, 7, 8, 9, 10, 13, 26, 27), written as its look-alike glyph");
+    note(c.output,
+         std::to_string(changed) + (changed == 1 ? " cell holds" : " cells hold") +
+             " a byte that ANSI viewers act on (0, 7, 8, 9, 10, 13, 26, 27), written as its look-alike glyph");
   }
 }
 
@@ -198,8 +203,8 @@ constexpr CommandInfo kCommands[] = {
     {"insert", "endoom insert FILE.wad SCREEN [LUMP] [--force]", 2, 3, false, false, true, false, false, insert},
     {"pack", "endoom pack SCREEN -o NEW.wad [LUMP] [--force]", 1, 2, true, true, true, false, false, pack},
     {"show", "endoom show FILE [--print]", 1, 1, false, false, false, false, true, show},
-    {"export", "endoom export FILE -o OUT.ans|OUT.xb [--force] [--title T] [--author A] [--group G]", 1, 1, true,
-     true, true, true, false, export_art},
+    {"export", "endoom export FILE -o OUT.ans|OUT.xb [--force] [--title T] [--author A] [--group G]", 1, 1, true, true,
+     true, true, false, export_art},
     {"import", "endoom import ART -o SCREEN.bin [--row N] [--bright-backgrounds dark|blink] [--force]", 1, 1, true,
      true, true, false, false, import_art},
 };

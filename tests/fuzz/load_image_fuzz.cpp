@@ -242,8 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Only a file whose header names a directory inside it may be read on to
   // find out whether it is a WAD; anything else that is no art is read no
   // further than its image, a look at its header and at its last bytes.
-  if (!want.art && !header_fits(data, size) &&
-      read_bytes > image + static_cast<long long>(kHeaderLook + kRecordLook)) {
+  if (!want.art && !header_fits(data, size) && read_bytes > image + static_cast<long long>(kHeaderLook + kRecordLook)) {
     std::fprintf(stderr, "read %lld bytes\n", read_bytes);
     fail("read beyond the image of a file that is no WAD", size);
   }

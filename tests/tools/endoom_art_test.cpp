@@ -108,8 +108,8 @@ TEST_F(EndoomArt, HelpTellsOfImportAndXBin) {
   EXPECT_EQ(r.status, 0);
   for (const char* line : {"endoom import ART -o SCREEN.bin [--row N] [--bright-backgrounds dark|blink]",
                            "endoom export FILE -o OUT.ans|OUT.xb", "when OUT ends in .xb, as XBin",
-                           "--bright-backgrounds dark (the default)", "a .bin without SAUCE is a\n      4000-byte screen",
-                           "export says how many"}) {
+                           "--bright-backgrounds dark (the default)",
+                           "a .bin without SAUCE is a\n      4000-byte screen", "export says how many"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
 }
@@ -298,7 +298,8 @@ TEST_P(EndoomArtFailure, GivesItsStatusAMessageAndWritesNothing) {
   const FailCase& c = GetParam();
   Bytes xb = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 25, 0, 16, 0};
   write_bytes(dir / "empty.ans", {});
-  write_bytes(dir / "nothing.ans", bytes_of("\x1b[1;31m\r\n\x1b[2J\x1a" "after the end"));
+  write_bytes(dir / "nothing.ans", bytes_of("\x1b[1;31m\r\n\x1b[2J\x1a"
+                                            "after the end"));
   write_bytes(dir / "cut.xb", xb + Bytes(3000, 7));
   Bytes zero = xb;
   zero[5] = 0;
@@ -328,31 +329,53 @@ INSTANTIATE_TEST_SUITE_P(
     Files, EndoomArtFailure,
     ::testing::Values(
         FailCase{"Empty", {"import", "empty.ans", "-o", "o.bin"}, kFiles, "'empty.ans': the file is empty"},
-        FailCase{"NoCellBeforeCtrlZ", {"import", "nothing.ans", "-o", "o.bin"}, kFiles,
+        FailCase{"NoCellBeforeCtrlZ",
+                 {"import", "nothing.ans", "-o", "o.bin"},
+                 kFiles,
                  "'nothing.ans': the picture draws no character before its end"},
-        FailCase{"TruncatedXBin", {"import", "cut.xb", "-o", "o.bin"}, kFiles,
+        FailCase{"TruncatedXBin",
+                 {"import", "cut.xb", "-o", "o.bin"},
+                 kFiles,
                  "'cut.xb': the XBin's picture data stops after 1500 of its 2000 cells"},
         FailCase{"WidthZero", {"import", "zero.xb", "-o", "o.bin"}, kFiles, "'zero.xb': the XBin is 0 columns wide"},
-        FailCase{"FiveHundredTwelveCharacters", {"import", "wide.xb", "-o", "o.bin"}, kFiles,
+        FailCase{"FiveHundredTwelveCharacters",
+                 {"import", "wide.xb", "-o", "o.bin"},
+                 kFiles,
                  "'wide.xb': a 512-character XBin can't be a text screen"},
-        FailCase{"NotXBin", {"import", "plain.xb", "-o", "o.bin"}, kFiles,
+        FailCase{"NotXBin",
+                 {"import", "plain.xb", "-o", "o.bin"},
+                 kFiles,
                  "'plain.xb': not XBin: it does not start with the XBIN mark"},
-        FailCase{"ABinOfAnotherSize", {"import", "short.bin", "-o", "o.bin"}, kFiles,
+        FailCase{"ABinOfAnotherSize",
+                 {"import", "short.bin", "-o", "o.bin"},
+                 kFiles,
                  "'short.bin': a screen is exactly 4000 bytes, this file has 3999"},
-        FailCase{"NotTextArt", {"import", "sound.ans", "-o", "o.bin"}, kFiles,
+        FailCase{"NotTextArt",
+                 {"import", "sound.ans", "-o", "o.bin"},
+                 kFiles,
                  "its SAUCE record says it is not text art but audio (DataType 4)"},
-        FailCase{"RowPastThePicture", {"import", "art.ans", "-o", "o.bin", "--row", "2"}, kFiles,
+        FailCase{"RowPastThePicture",
+                 {"import", "art.ans", "-o", "o.bin", "--row", "2"},
+                 kFiles,
                  "none of the picture's cells falls on rows 2-26, columns 1-80 (it has 1 row)"},
         FailCase{"Missing", {"import", "nothere.ans", "-o", "o.bin"}, kFiles, "'nothere.ans': no such file"},
-        FailCase{"MissingWithAControlInItsName", {"import", "a\x1b[2Jb.ans", "-o", "o.bin"}, kFiles,
+        FailCase{"MissingWithAControlInItsName",
+                 {"import", "a\x1b[2Jb.ans", "-o", "o.bin"},
+                 kFiles,
                  "'a\\x1B[2Jb.ans': no such file"},
         FailCase{"AFolder", {"import", "folder", "-o", "o.bin"}, kFiles, "'folder': not a regular file"},
-        FailCase{"OverAFile", {"import", "art.ans", "-o", "taken.bin"}, kFiles,
+        FailCase{"OverAFile",
+                 {"import", "art.ans", "-o", "taken.bin"},
+                 kFiles,
                  "'taken.bin' already exists (use --force to replace it)"},
-        FailCase{"IntoAMissingFolder", {"import", "art.ans", "-o", "no/such/o.bin"}, kFiles,
+        FailCase{"IntoAMissingFolder",
+                 {"import", "art.ans", "-o", "no/such/o.bin"},
+                 kFiles,
                  "'no/such/o.bin': cannot be created"},
         FailCase{"ExportOverAFile", {"export", "pic.bin", "-o", "taken.bin"}, kFiles, "already exists"},
-        FailCase{"ExportOverAFolder", {"export", "pic.bin", "-o", "folder", "--force"}, kFiles,
+        FailCase{"ExportOverAFolder",
+                 {"export", "pic.bin", "-o", "folder", "--force"},
+                 kFiles,
                  "'folder': not a regular file"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -361,24 +384,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailCase{"WithoutOutput", {"import", "art.ans"}, kCommandLine, "import: missing -o"},
         FailCase{"WithoutArt", {"import", "-o", "o.bin"}, kCommandLine, "import: missing arguments"},
-        FailCase{"TwoArts", {"import", "art.ans", "pic.bin", "-o", "o.bin"}, kCommandLine, "import: too many arguments"},
-        FailCase{"RowZero", {"import", "art.ans", "-o", "o.bin", "--row", "0"}, kCommandLine,
+        FailCase{
+            "TwoArts", {"import", "art.ans", "pic.bin", "-o", "o.bin"}, kCommandLine, "import: too many arguments"},
+        FailCase{"RowZero",
+                 {"import", "art.ans", "-o", "o.bin", "--row", "0"},
+                 kCommandLine,
                  "--row takes a row of the picture, from 1 (not '0')"},
-        FailCase{"RowNotANumber", {"import", "art.ans", "-o", "o.bin", "--row=2x"}, kCommandLine,
+        FailCase{"RowNotANumber",
+                 {"import", "art.ans", "-o", "o.bin", "--row=2x"},
+                 kCommandLine,
                  "--row takes a row of the picture, from 1 (not '2x')"},
         FailCase{"RowWithoutValue", {"import", "art.ans", "-o", "o.bin", "--row"}, kCommandLine, "--row needs a value"},
-        FailCase{"RowHuge", {"import", "art.ans", "-o", "o.bin", "--row", "99999999999999999999"}, kCommandLine,
+        FailCase{"RowHuge",
+                 {"import", "art.ans", "-o", "o.bin", "--row", "99999999999999999999"},
+                 kCommandLine,
                  "--row takes a row"},
         // The command line is looked at before any file.
-        FailCase{"BadRowWithAMissingFile", {"import", "nothere.ans", "-o", "o.bin", "--row", "-1"}, kCommandLine,
+        FailCase{"BadRowWithAMissingFile",
+                 {"import", "nothere.ans", "-o", "o.bin", "--row", "-1"},
+                 kCommandLine,
                  "--row takes a row"},
-        FailCase{"BrightBackgroundsNeitherWay", {"import", "art.ans", "-o", "o.bin", "--bright-backgrounds", "bright"},
-                 kCommandLine, "--bright-backgrounds takes dark or blink (not 'bright')"},
-        FailCase{"RowForExport", {"export", "pic.bin", "-o", "o.xb", "--row", "2"}, kCommandLine,
+        FailCase{"BrightBackgroundsNeitherWay",
+                 {"import", "art.ans", "-o", "o.bin", "--bright-backgrounds", "bright"},
+                 kCommandLine,
+                 "--bright-backgrounds takes dark or blink (not 'bright')"},
+        FailCase{"RowForExport",
+                 {"export", "pic.bin", "-o", "o.xb", "--row", "2"},
+                 kCommandLine,
                  "export takes no --row or --bright-backgrounds"},
-        FailCase{"BrightBackgroundsForShow", {"show", "pic.bin", "--bright-backgrounds", "dark"}, kCommandLine,
+        FailCase{"BrightBackgroundsForShow",
+                 {"show", "pic.bin", "--bright-backgrounds", "dark"},
+                 kCommandLine,
                  "show takes no --row or --bright-backgrounds"},
-        FailCase{"TitleForImport", {"import", "art.ans", "-o", "o.bin", "--title", "x"}, kCommandLine,
+        FailCase{"TitleForImport",
+                 {"import", "art.ans", "-o", "o.bin", "--title", "x"},
+                 kCommandLine,
                  "import takes no --title"}),
     [](const auto& p) { return std::string(p.param.name); });
 

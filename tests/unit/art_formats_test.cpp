@@ -66,8 +66,9 @@ Bytes cells(int width, int height, int seed = 0) {
 // The 4000 bytes an import of those cells gives: 25 rows from first_row
 // (from 0), the first 80 columns, each attribute through `attr`, the blank
 // in attribute 7 past the picture.
-art::Screen expected(const Bytes& data, int width, int height, int first_row,
-                     const std::function<uint8_t(uint8_t)>& attr = [](uint8_t a) { return a; }) {
+art::Screen expected(
+    const Bytes& data, int width, int height, int first_row,
+    const std::function<uint8_t(uint8_t)>& attr = [](uint8_t a) { return a; }) {
   art::Screen out;
   for (int row = 0; row < 25; ++row) {
     for (int col = 0; col < 80; ++col) {
@@ -191,8 +192,8 @@ TEST_P(ArtFormat, GivesItsScreen) {
   art::Imported got = art::import_art(c.file.data(), c.file.size(), c.file_name, c.options);
   ASSERT_EQ(got.error, "");
   for (size_t i = 0; i < got.screen.size(); ++i) {
-    ASSERT_EQ(got.screen[i], c.screen[i]) << (i % 2 ? "attribute" : "character") << " of cell " << i / 2 % 80 + 1
-                                          << "," << i / 160 + 1;
+    ASSERT_EQ(got.screen[i], c.screen[i])
+        << (i % 2 ? "attribute" : "character") << " of cell " << i / 2 % 80 + 1 << "," << i / 160 + 1;
   }
   EXPECT_EQ(got.notes, c.notes);
 }
@@ -203,8 +204,11 @@ const Bytes k100x30 = cells(100, 30, 3);
 FormatCase compressed_case() {
   Bytes plain;
   Bytes stream = compressed_picture(90, 27, plain);
-  return {"XBinCompressedEveryKindOfRun", xbin_header(90, 27, kCompressed) + stream, "pic.xb",
-          expected(plain, 90, 27, 0), {"rows 26-27 not taken", "columns 81-90 not taken"}};
+  return {"XBinCompressedEveryKindOfRun",
+          xbin_header(90, 27, kCompressed) + stream,
+          "pic.xb",
+          expected(plain, 90, 27, 0),
+          {"rows 26-27 not taken", "columns 81-90 not taken"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,12 +219,19 @@ INSTANTIATE_TEST_SUITE_P(
                    expected(k80x25, 80, 25, 0)},
         FormatCase{"XBinWithASauceRecord", xbin_header(80, 25, 0) + k80x25 + sauce({6, 0, 0, 0, 0, 0}), "pic",
                    expected(k80x25, 80, 25, 0)},
-        FormatCase{"XBinLargerThanTheScreen", xbin_header(100, 30, 0) + k100x30, "pic.xb", expected(k100x30, 100, 30, 0),
+        FormatCase{"XBinLargerThanTheScreen",
+                   xbin_header(100, 30, 0) + k100x30,
+                   "pic.xb",
+                   expected(k100x30, 100, 30, 0),
                    {"rows 26-30 not taken", "columns 81-100 not taken"}},
-        FormatCase{"XBinFromARow", xbin_header(100, 30, 0) + k100x30, "pic.xb", expected(k100x30, 100, 30, 4),
+        FormatCase{"XBinFromARow",
+                   xbin_header(100, 30, 0) + k100x30,
+                   "pic.xb",
+                   expected(k100x30, 100, 30, 4),
                    {"rows 1-4 not taken", "row 30 not taken", "columns 81-100 not taken"},
                    {5, BrightBackgrounds::Dark}},
-        FormatCase{"XBinSmallerThanTheScreen", xbin_header(3, 2, 0) + cells(3, 2), "pic.xb", expected(cells(3, 2), 3, 2, 0)},
+        FormatCase{"XBinSmallerThanTheScreen", xbin_header(3, 2, 0) + cells(3, 2), "pic.xb",
+                   expected(cells(3, 2), 3, 2, 0)},
         compressed_case(),
         FormatCase{"XBinStandardPaletteSaysNothing", xbin_header(80, 25, kPalette) + palette() + k80x25, "pic.xb",
                    expected(k80x25, 80, 25, 0)},
@@ -229,43 +240,67 @@ INSTANTIATE_TEST_SUITE_P(
                    // as 15, background 2 as 4.
                    xbin_header(2, 1, kPalette) + palette({{1, 0xF0F0F0}, {2, 0x900000}}) + Bytes{'a', 0x21, 'b', 0x12},
                    // Background 1 shows as 15, a bright one: made dark.
-                   "pic.xb", expected(Bytes{'a', 0x4F, 'b', 0x74}, 2, 1, 0),
+                   "pic.xb",
+                   expected(Bytes{'a', 0x4F, 'b', 0x74}, 2, 1, 0),
                    {"its own palette was mapped to the nearest standard colours",
                     "1 cell had a bright background, made dark"}},
-        FormatCase{"XBinFontSkipped", xbin_header(80, 25, kFont, 8) + Bytes(8 * 256, 0x55) + k80x25, "pic.xb",
-                   expected(k80x25, 80, 25, 0), {"its own font was skipped (the screen shows the PC's)"}},
+        FormatCase{"XBinFontSkipped",
+                   xbin_header(80, 25, kFont, 8) + Bytes(8 * 256, 0x55) + k80x25,
+                   "pic.xb",
+                   expected(k80x25, 80, 25, 0),
+                   {"its own font was skipped (the screen shows the PC's)"}},
         FormatCase{"XBinPaletteAndFontAndCompression",
                    xbin_header(2, 1, kPalette | kFont | kCompressed, 1) + palette() + Bytes(256, 0xAA) +
                        run(3, 2, {'z', 0x1E}),
-                   "pic.xb", expected(Bytes{'z', 0x1E, 'z', 0x1E}, 2, 1, 0),
+                   "pic.xb",
+                   expected(Bytes{'z', 0x1E, 'z', 0x1E}, 2, 1, 0),
                    {"its own font was skipped (the screen shows the PC's)"}},
         FormatCase{"XBinBlinkingKeepsBit7", xbin_header(2, 1, 0) + Bytes{'a', 0x9C, 'b', 0xF1}, "pic.xb",
                    expected(Bytes{'a', 0x9C, 'b', 0xF1}, 2, 1, 0)},
-        FormatCase{"XBinIceMadeDark", xbin_header(80, 25, kIce) + k80x25, "pic.xb", expected(k80x25, 80, 25, 0, dark),
+        FormatCase{"XBinIceMadeDark",
+                   xbin_header(80, 25, kIce) + k80x25,
+                   "pic.xb",
+                   expected(k80x25, 80, 25, 0, dark),
                    {bright_note(k80x25, "made dark")}},
-        FormatCase{"XBinIceKeptBlinking", xbin_header(80, 25, kIce) + k80x25, "pic.xb", expected(k80x25, 80, 25, 0),
-                   {bright_note(k80x25, "made dark and blinking")}, {1, BrightBackgrounds::Blink}},
-        FormatCase{"XBinDataPastThePictureIsIgnored", xbin_header(1, 1, kCompressed) + run(3, 64, {'q', 0x2A}) + Bytes{1, 2},
-                   "pic.xb", expected(Bytes{'q', 0x2A}, 1, 1, 0)}));
+        FormatCase{"XBinIceKeptBlinking",
+                   xbin_header(80, 25, kIce) + k80x25,
+                   "pic.xb",
+                   expected(k80x25, 80, 25, 0),
+                   {bright_note(k80x25, "made dark and blinking")},
+                   {1, BrightBackgrounds::Blink}},
+        FormatCase{"XBinDataPastThePictureIsIgnored",
+                   xbin_header(1, 1, kCompressed) + run(3, 64, {'q', 0x2A}) + Bytes{1, 2}, "pic.xb",
+                   expected(Bytes{'q', 0x2A}, 1, 1, 0)}));
 
-INSTANTIATE_TEST_SUITE_P(
-    BinaryText, ArtFormat,
-    ::testing::Values(
-        FormatCase{"OurOwnScreen", k80x25, "pic.bin", expected(k80x25, 80, 25, 0)},
-        FormatCase{"OurOwnScreenFromARow", k80x25, "PIC.BIN", expected(k80x25, 80, 25, 2), {"rows 1-2 not taken"},
-                   {3, BrightBackgrounds::Dark}},
-        FormatCase{"EightyColumnsWithARecord", k80x25 + sauce({5, 40, 0, 0, 0, 0}), "pic.bin", expected(k80x25, 80, 25, 0)},
-        FormatCase{"ARecordWithoutTheEndOfFileByte",
-                   k80x25 + without_first(sauce({5, 40, 0, 0, 0, 0})),
-                   "pic.bin", expected(k80x25, 80, 25, 0)},
-        FormatCase{"ACommentBlockIsNoArt", k80x25 + sauce({5, 40, 0, 0, 2, 0}), "pic", expected(k80x25, 80, 25, 0)},
-        FormatCase{"OneHundredSixtyColumns", cells(160, 25) + sauce({5, 80, 0, 0, 0, 0}), "wide.bin",
-                   expected(cells(160, 25), 160, 25, 0), {"columns 81-160 not taken"}},
-        FormatCase{"IceBinaryTextMadeDark", k80x25 + sauce({5, 40, 0, 0, 0, 1}), "pic.bin",
-                   expected(k80x25, 80, 25, 0, dark), {bright_note(k80x25, "made dark")}},
-        FormatCase{"AShortLastRow", cells(10, 1) + sauce({5, 40, 0, 0, 0, 0}), "pic.bin", expected(cells(10, 1), 10, 1, 0)},
-        FormatCase{"NoDataTypeGoesByTheName", k80x25 + sauce({0, 0, 0, 0, 0, 0}), "pic.bin",
-                   expected(k80x25, 80, 25, 0)}));
+INSTANTIATE_TEST_SUITE_P(BinaryText, ArtFormat,
+                         ::testing::Values(FormatCase{"OurOwnScreen", k80x25, "pic.bin", expected(k80x25, 80, 25, 0)},
+                                           FormatCase{"OurOwnScreenFromARow",
+                                                      k80x25,
+                                                      "PIC.BIN",
+                                                      expected(k80x25, 80, 25, 2),
+                                                      {"rows 1-2 not taken"},
+                                                      {3, BrightBackgrounds::Dark}},
+                                           FormatCase{"EightyColumnsWithARecord", k80x25 + sauce({5, 40, 0, 0, 0, 0}),
+                                                      "pic.bin", expected(k80x25, 80, 25, 0)},
+                                           FormatCase{"ARecordWithoutTheEndOfFileByte",
+                                                      k80x25 + without_first(sauce({5, 40, 0, 0, 0, 0})), "pic.bin",
+                                                      expected(k80x25, 80, 25, 0)},
+                                           FormatCase{"ACommentBlockIsNoArt", k80x25 + sauce({5, 40, 0, 0, 2, 0}),
+                                                      "pic", expected(k80x25, 80, 25, 0)},
+                                           FormatCase{"OneHundredSixtyColumns",
+                                                      cells(160, 25) + sauce({5, 80, 0, 0, 0, 0}),
+                                                      "wide.bin",
+                                                      expected(cells(160, 25), 160, 25, 0),
+                                                      {"columns 81-160 not taken"}},
+                                           FormatCase{"IceBinaryTextMadeDark",
+                                                      k80x25 + sauce({5, 40, 0, 0, 0, 1}),
+                                                      "pic.bin",
+                                                      expected(k80x25, 80, 25, 0, dark),
+                                                      {bright_note(k80x25, "made dark")}},
+                                           FormatCase{"AShortLastRow", cells(10, 1) + sauce({5, 40, 0, 0, 0, 0}),
+                                                      "pic.bin", expected(cells(10, 1), 10, 1, 0)},
+                                           FormatCase{"NoDataTypeGoesByTheName", k80x25 + sauce({0, 0, 0, 0, 0, 0}),
+                                                      "pic.bin", expected(k80x25, 80, 25, 0)}));
 
 art::Screen ansi_screen(const std::vector<std::pair<int, std::pair<uint8_t, uint8_t>>>& cells_at) {
   art::Screen s = expected({}, 0, 0, 0);
@@ -281,9 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FormatCase{"CharacterDataIsAnsiWhateverItsName", bytes_of("\x1b[31mA") + sauce({1, 1, 80, 25, 0, 0}), "pic.bin",
                    ansi_screen({{0, {'A', 0x04}}})},
-        FormatCase{"TheRecordIsNotDrawn", bytes_of("A") + without_first(sauce({1, 1, 80, 25, 0, 0})),
-                   "pic.ans", ansi_screen({{0, {'A', 7}}})},
-        FormatCase{"WidthFromTInfo1", bytes_of(std::string(100, 'w') + "Z") + sauce({1, 1, 160, 25, 0, 0}), "pic.ans",
+        FormatCase{"TheRecordIsNotDrawn", bytes_of("A") + without_first(sauce({1, 1, 80, 25, 0, 0})), "pic.ans",
+                   ansi_screen({{0, {'A', 7}}})},
+        FormatCase{"WidthFromTInfo1",
+                   bytes_of(std::string(100, 'w') + "Z") + sauce({1, 1, 160, 25, 0, 0}),
+                   "pic.ans",
                    [] {
                      art::Screen s = expected({}, 0, 0, 0);
                      for (int i = 0; i < 80; ++i) s[static_cast<size_t>(i) * 2] = 'w';
@@ -298,10 +335,16 @@ INSTANTIATE_TEST_SUITE_P(
                    }()},
         FormatCase{"NarrowPictureWrapsAtItsWidth", bytes_of("abcde") + sauce({1, 1, 3, 2, 0, 0}), "pic.ans",
                    ansi_screen({{0, {'a', 7}}, {1, {'b', 7}}, {2, {'c', 7}}, {80, {'d', 7}}, {81, {'e', 7}}})},
-        FormatCase{"IceFlagMakesBlinkBright", bytes_of("\x1b[5;42mA") + sauce({1, 1, 80, 25, 0, 1}), "pic.ans",
-                   ansi_screen({{0, {'A', 0x27}}}), {"1 cell had a bright background, made dark"}},
-        FormatCase{"IceFlagKeptBlinking", bytes_of("\x1b[5;42mA") + sauce({1, 1, 80, 25, 0, 1}), "pic.ans",
-                   ansi_screen({{0, {'A', 0xA7}}}), {"1 cell had a bright background, made dark and blinking"},
+        FormatCase{"IceFlagMakesBlinkBright",
+                   bytes_of("\x1b[5;42mA") + sauce({1, 1, 80, 25, 0, 1}),
+                   "pic.ans",
+                   ansi_screen({{0, {'A', 0x27}}}),
+                   {"1 cell had a bright background, made dark"}},
+        FormatCase{"IceFlagKeptBlinking",
+                   bytes_of("\x1b[5;42mA") + sauce({1, 1, 80, 25, 0, 1}),
+                   "pic.ans",
+                   ansi_screen({{0, {'A', 0xA7}}}),
+                   {"1 cell had a bright background, made dark and blinking"},
                    {1, BrightBackgrounds::Blink}},
         FormatCase{"NoDataTypeAndNoEndingIsAnsi", bytes_of("A") + sauce({0, 0, 0, 0, 0, 0}), "pic",
                    ansi_screen({{0, {'A', 7}}})}));
@@ -355,8 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "its SAUCE record gives the binary text a width of 0 (FileType 0)"},
         RefusedCase{"BinaryTextWithoutACell", Bytes{} + sauce({5, 40, 0, 0, 0, 0}), "pic.bin",
                     "the picture draws no character before its end"},
-        RefusedCase{"BinWithoutRecordOfAnotherSize", without_last(k80x25, 1), "pic.bin",
-                    "a screen is exactly 4000 bytes, this file has 3999 (and no SAUCE record to tell it as binary text)"},
+        RefusedCase{
+            "BinWithoutRecordOfAnotherSize", without_last(k80x25, 1), "pic.bin",
+            "a screen is exactly 4000 bytes, this file has 3999 (and no SAUCE record to tell it as binary text)"},
         RefusedCase{"EmptyXb", {}, "pic.xb", "the file is empty"}));
 
 // ---- how the editor tells art from a screen -----------------------------
@@ -372,7 +416,7 @@ TEST(OpensAsArt, ByTheMarkTheRecordOrTheName) {
     const char* name;
     bool art;
   } rows[] = {
-      {&screen, &screen, "pic.bin", false},  {&mark, &screen, "pic.bin", true},  {&screen, &tail, "pic.bin", true},
+      {&screen, &screen, "pic.bin", false},  {&mark, &screen, "pic.bin", true},    {&screen, &tail, "pic.bin", true},
       {&screen, &screen, "pic.ANS", true},   {&screen, &screen, "dir/p.Xb", true}, {&screen, &screen, "pic.asc", false},
       {&screen, &screen, "pic.xbin", false}, {&screen, &screen, "xb", false},
   };

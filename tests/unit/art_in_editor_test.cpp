@@ -185,7 +185,8 @@ TEST(ArtInEditor, F3OnArtThatCantBeReadKeepsTheDocumentAndItsName) {
   write_file("cut.xb", cut);
   run({"doc.bin"}, Script().key(kF3).text("cut.xb").key(kEnter));
   bool told = false;
-  for (int row = 1; row <= 25; ++row) told = told || row_text(row).find("The file cut.xb could not be loaded!") != std::string::npos;
+  for (int row = 1; row <= 25; ++row)
+    told = told || row_text(row).find("The file cut.xb could not be loaded!") != std::string::npos;
   EXPECT_TRUE(told);
   EXPECT_STREQ(file_name, "doc.bin");
 }
