@@ -21,7 +21,7 @@ INSTALL_FROM ?= $(RELEASE)
 # and desktop-file-utils check the manual pages and the desktop entry).
 BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
-            libpng-dev libgif-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils
+            libpng-dev libgif-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils ansilove
 
 .PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall
 
@@ -59,6 +59,8 @@ fuzz: deps
 	@build-fuzz/wad_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus-wad tests/fuzz/seeds/wad
 	@mkdir -p build-fuzz/corpus-load_image
 	@build-fuzz/load_image_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 build-fuzz/corpus-load_image $(wildcard tests/fuzz/seeds/load_image)
+	@mkdir -p build-fuzz/corpus-art
+	@build-fuzz/art_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 build-fuzz/corpus-art tests/fuzz/seeds/art
 
 bench:
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null

@@ -63,6 +63,9 @@ void start_up(char* name) {
       print_load_failure(name);
       pc::end_program(1);
     }
+  } else if (name[0]) {
+    // Art goes on under its screen's name.
+    std::strcpy(name, loaded_name());
   }
   show_banner();
   mouse_show();

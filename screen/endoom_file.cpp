@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "art/art_import.h"
+#include "art/sauce_reader.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "screen/cell.h"
@@ -21,6 +24,7 @@
 namespace {
 
 int no_screen_found = 0;
+std::string loaded_as;
 
 // What a name holds, as loading and saving see it.
 enum class Held { Nothing, Picture, Wad, Refused };
@@ -66,6 +70,46 @@ void examine(const char* path, Contents& c) {
   }
 }
 
+// Art is told by its XBin mark, by a SAUCE record as its last bytes, or by
+// its name. 1 when it is art, 0 when not, -1 when its end can't be read.
+int is_art(const Contents& c, const char* path) {
+  uint8_t tail[art::kSauceSize];
+  size_t tail_size = static_cast<size_t>(std::min<uint64_t>(c.size, sizeof tail));
+  const uint8_t* end = tail;
+  if (c.size > sizeof c.start) {
+    if (!wad::read_at(c.fd, c.size - tail_size, tail, tail_size)) return -1;
+  } else {
+    end = c.start + (c.size - tail_size);  // the whole file is in start
+  }
+  return art::opens_as_art(c.start, std::min<size_t>(c.size, sizeof c.start), end, tail_size, path) ? 1 : 0;
+}
+
+// The whole file read and imported; false when it is too large to be art,
+// can't be read or holds no picture.
+bool import_art_file(const Contents& c, const char* path, ScreenImage& buffer) {
+  if (c.size > art::kLargestArt) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(c.size));
+  if (!wad::read_at(c.fd, 0, bytes.data(), bytes.size())) return false;
+  art::Imported imported = art::import_art(bytes.data(), bytes.size(), path, {});
+  if (!imported.error.empty()) return false;
+  std::memcpy(buffer, imported.screen.data(), sizeof buffer);
+  return true;
+}
+
+// The art's name with .bin in place of its ending, so that a save never
+// writes over the art itself; art that already ends in .bin gets
+// .screen.bin.
+std::string screen_name_for(const char* art_name) {
+  std::string name = art_name;
+  size_t slash = name.rfind('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = name.rfind('.');
+  // A dot that starts the file's name (".ans") is no ending.
+  std::string stem = dot != std::string::npos && dot > base ? name.substr(0, dot) : name;
+  std::string out = stem + ".bin";
+  return strcasecmp(out.c_str(), art_name) == 0 ? stem + ".screen.bin" : out;
+}
+
 int screen_lump(const wad::Directory& dir, bool named, const std::string& lump) {
   return named ? wad::find_lump(dir, lump.c_str()) : wad::find_screen_lump(dir);
 }
@@ -92,6 +136,8 @@ bool save_into_wad(const Contents& c, const char* path, int index, const char* n
 
 int load_found_no_screen() { return no_screen_found; }
 
+const char* loaded_name() { return loaded_as.c_str(); }
+
 int load_image(const char* path) {
   no_screen_found = 0;
   // A short file fills the image from the top-left; the rest is character
@@ -101,6 +147,7 @@ int load_image(const char* path) {
   bool named = wad::split_lump_name(path, file, lump);
   Contents c;
   examine(named ? file.c_str() : path, c);
+  std::string name = path;
   if (c.held == Held::Wad) {
     int index = screen_lump(c.dir, named, lump);
     if (index < 0) {
@@ -114,7 +161,14 @@ int load_image(const char* path) {
     // short one) is read like a file of that size.
     if (!wad::read_at(c.fd, found.offset, buffer, std::min<size_t>(found.size, sizeof buffer))) return 0;
   } else if (c.held == Held::Picture && !named) {
-    std::memcpy(buffer, c.start, sizeof buffer);
+    int art = is_art(c, path);
+    if (art < 0) return 0;
+    if (art == 0) {
+      std::memcpy(buffer, c.start, sizeof buffer);
+    } else {
+      name = screen_name_for(path);
+      if (name.size() >= PATH_MAX || !import_art_file(c, path, buffer)) return 0;
+    }
   } else {
     return 0;
   }
@@ -122,7 +176,9 @@ int load_image(const char* path) {
   restore_text(1, 1, 80, 25, buffer);
   mouse_show();
   set_document_baseline(buffer);
-  remember_file(path);
+  // Art is saved under its screen's name, which need not exist yet.
+  remember_file(name.c_str());
+  loaded_as = name;
   return 1;
 }
 

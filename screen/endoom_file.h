@@ -3,7 +3,13 @@
 #pragma once
 
 // 1 when the file was read and put on the screen, 0 otherwise (screen unchanged).
+// Text-mode art (the XBin mark, a SAUCE record, or a name ending in .ans or
+// .xb) is imported: 25 rows of 80 columns from its top-left.
 int load_image(const char* path);
+// The name the document goes under after the last load that succeeded: the
+// path itself, or for art the art's name with .bin in place of its ending,
+// so that the art is never written over. Shorter than PATH_MAX.
+const char* loaded_name();
 // 1 when the last load_image failed only because the file is a sound WAD
 // that holds no text-screen lump (maps, sounds, or no lumps at all): start-up
 // then opens it on a blank screen, and a save gives it an ENDOOM lump.

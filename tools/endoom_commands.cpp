@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "art/art_import.h"
 #include "screen/escaped_text.h"
 #include "vga/palette.h"
 #include "tools/ansi_output.h"
@@ -18,6 +19,7 @@
 #include "tools/sauce.h"
 #include "tools/whole_output.h"
 #include "tools/screen_show.h"
+#include "tools/xbin_output.h"
 #include "wad/wad_directory.h"
 
 namespace endoom {
@@ -135,17 +137,68 @@ void show(const Command& c) {
   }
 }
 
+// A line on standard error about what a command changed or left out.
+void note(const std::string& path, const std::string& line) {
+  std::fprintf(stderr, "endoom: %s: %s\n", escaped(path).c_str(), line.c_str());
+}
+
 void export_art(const Command& c) {
   std::vector<uint8_t> screen = read_screen_source(c.operands[0]);
-  std::string art = ansi_art(screen.data());
-  SauceInfo info{c.title, c.author, c.group, sauce_date(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr)),
-                 static_cast<uint32_t>(art.size())};
-  std::vector<uint8_t> bytes(art.begin(), art.end());
+  // The ending decides: .xb is XBin, anything else ANSI.
+  bool xbin = art::has_ending(c.output, ".xb");
+  std::vector<uint8_t> bytes;
+  int changed = 0;
+  if (xbin) {
+    bytes = xbin_art(screen.data());
+  } else {
+    std::string text = ansi_art(screen.data());
+    bytes.assign(text.begin(), text.end());
+    for (size_t i = 0; i < screen.size(); i += 2) changed += ansi_art_byte(screen[i]) != screen[i];
+  }
+  SauceInfo info{c.title,
+                 c.author,
+                 c.group,
+                 sauce_date(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr)),
+                 static_cast<uint32_t>(bytes.size()),
+                 xbin ? SauceKind::XBin : SauceKind::Ansi};
   bytes.push_back(0x1A);  // end of the text: viewers and DOS `type` stop here
   std::array<uint8_t, kSauceBytes> record = sauce_record(info);
   bytes.insert(bytes.end(), record.begin(), record.end());
   write_output(c.output, bytes, c.force);
   say("wrote " + escaped(c.output));
+  if (changed > 0) {
+    note(c.output,
+         std::to_string(changed) + (changed == 1 ? " cell holds" : " cells hold") +
+             " a byte that ANSI viewers act on (0, 7, 8, 9, 10, 13, 26, 27), written as its look-alike glyph");
+  }
+}
+
+// --row N: a row of the picture, from 1.
+long long first_row_of(const Command& c) {
+  if (!c.has_row) return 1;
+  const std::string& text = c.row;
+  bool digits = !text.empty() && text.size() <= 9 &&
+                std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  long long row = digits ? std::stoll(text) : 0;
+  if (row < 1) fail(kBadCommandLine, "--row takes a row of the picture, from 1 (not " + quoted(text) + ")");
+  return row;
+}
+
+art::BrightBackgrounds bright_of(const Command& c) {
+  if (!c.has_bright || c.bright == "dark") return art::BrightBackgrounds::Dark;
+  if (c.bright == "blink") return art::BrightBackgrounds::Blink;
+  fail(kBadCommandLine, "--bright-backgrounds takes dark or blink (not " + quoted(c.bright) + ")");
+}
+
+void import_art(const Command& c) {
+  art::ImportOptions options{first_row_of(c), bright_of(c)};
+  const std::string& path = c.operands[0];
+  std::vector<uint8_t> file = read_whole_file(path, art::kLargestArt);
+  art::Imported imported = art::import_art(file.data(), file.size(), path, options);
+  if (!imported.error.empty()) fail(kFileFailure, quoted(path) + ": " + imported.error);
+  write_output(c.output, std::vector<uint8_t>(imported.screen.begin(), imported.screen.end()), c.force);
+  say("wrote " + escaped(c.output));
+  for (const std::string& line : imported.notes) note(path, line);
 }
 
 // What png and gif draw: a screen file, a WAD's first text-screen lump,
@@ -208,12 +261,14 @@ constexpr CommandInfo kCommands[] = {
     {"insert", "endoom insert FILE.wad SCREEN [LUMP] [--force]", 2, 3, false, false, true, false, false, insert},
     {"pack", "endoom pack SCREEN -o NEW.wad [LUMP] [--force]", 1, 2, true, true, true, false, false, pack},
     {"show", "endoom show FILE [--print]", 1, 1, false, false, false, false, true, show},
-    {"export", "endoom export FILE -o OUT.ans [--force] [--title T] [--author A] [--group G]", 1, 1, true, true, true,
-     true, false, export_art},
+    {"export", "endoom export FILE -o OUT.ans|OUT.xb [--force] [--title T] [--author A] [--group G]", 1, 1, true, true,
+     true, true, false, export_art},
     {"png", "endoom png FILE [LUMP] -o OUT.png [--scale N] [--cell-width 8|9] [--blink visible|hidden] [--force]", 1, 2,
      true, true, true, false, false, png, true, true},
     {"gif", "endoom gif FILE [LUMP] -o OUT.gif [--scale N] [--cell-width 8|9] [--force]", 1, 2, true, true, true, false,
      false, gif, true, false},
+    {"import", "endoom import ART -o SCREEN.bin [--row N] [--bright-backgrounds dark|blink] [--force]", 1, 1, true,
+     true, true, false, false, import_art},
 };
 
 const CommandInfo* find_command(const std::string& name) {
@@ -247,6 +302,9 @@ void run_command(const Command& c) {
   if (c.blink && !info->blink) {
     fail(kBadCommandLine,
          c.name + (info->picture ? " shows both blink phases, so takes no --blink" : " takes no --blink") + usage);
+  }
+  if ((c.has_row || c.has_bright) && info->run != import_art) {
+    fail(kBadCommandLine, c.name + " takes no --row or --bright-backgrounds" + usage);
   }
   const std::pair<const char*, std::pair<const std::string*, size_t>> fields[] = {
       {"--title", {&c.title, kSauceTitle}},

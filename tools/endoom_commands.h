@@ -1,5 +1,5 @@
 // The commands of `endoom`: list, extract, insert, pack, show, export, png,
-// gif.
+// gif, import.
 #pragma once
 #include <optional>
 #include <string>
@@ -18,6 +18,8 @@ struct Command {
   std::string title, author, group;  // export's SAUCE fields
   // png's and gif's picture options, as given.
   std::optional<std::string> scale, cell_width, blink;
+  bool has_row = false, has_bright = false;
+  std::string row, bright;  // import's --row and --bright-backgrounds, as given
 };
 
 // Runs the command; a failure throws Failure (tools/endoom_files.h) before

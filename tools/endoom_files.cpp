@@ -93,6 +93,20 @@ std::vector<uint8_t> read_screen_file(const std::string& path) {
   return bytes;
 }
 
+std::vector<uint8_t> read_whole_file(const std::string& path, uint64_t most) {
+  OpenFile file;
+  uint64_t size = 0;
+  file.fd = open_input(path, size);
+  if (size > most) {
+    fail(kFileFailure, quoted(path) + ": " + std::to_string(size) + " bytes is more than the " + std::to_string(most) +
+                           " this command reads");
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  errno = 0;
+  if (!wad::read_at(file.fd, 0, bytes.data(), bytes.size())) unreadable(path);
+  return bytes;
+}
+
 std::vector<uint8_t> screen_lump_bytes(const WadFile& wad, int index) {
   const wad::Lump& lump = wad.dir.lumps[static_cast<size_t>(index)];
   if (lump.size != kScreenBytes) {

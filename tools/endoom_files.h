@@ -53,6 +53,9 @@ int screen_lump_of(const WadFile& wad);
 // A screen file: exactly 4000 bytes.
 std::vector<uint8_t> read_screen_file(const std::string& path);
 
+// A whole file of at most `most` bytes.
+std::vector<uint8_t> read_whole_file(const std::string& path, uint64_t most);
+
 // The 4000 bytes of a lump, which must be that size.
 std::vector<uint8_t> screen_lump_bytes(const WadFile& wad, int index);
 

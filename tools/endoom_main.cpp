@@ -39,7 +39,7 @@ void print_usage(std::FILE* to) {
       "      least 80x25, full-screen until a key is pressed; otherwise, or with\n"
       "      --print, printed as 25 lines of 80 columns in UTF-8 with SGR colours\n"
       "      as TERM and COLORTERM allow (the glyphs alone when TERM is dumb or unset)\n"
-      "  endoom export FILE -o OUT.ans [--force] [--title T] [--author A] [--group G]\n"
+      "  endoom export FILE -o OUT.ans|OUT.xb [--force] [--title T] [--author A] [--group G]\n"
       "      writes the screen as ANSI art: CP437 bytes, ANSI.SYS colours, a SAUCE\n"
       "      record (80x25, IBM VGA); title, author and group are printable ASCII\n"
       "  endoom png FILE [LUMP] -o OUT.png [--scale N] [--cell-width 8|9]\n"
@@ -50,6 +50,20 @@ void print_usage(std::FILE* to) {
       "  endoom gif FILE [LUMP] -o OUT.gif [--scale N] [--cell-width 8|9] [--force]\n"
       "      the same picture with its blink as it runs: both phases, 0.23 s each,\n"
       "      looping for ever (one frame when no character blinks)\n"
+      "      record (80x25, IBM VGA); or, when OUT ends in .xb, as XBin: 80x25,\n"
+      "      uncompressed, bit 7 blinking, no font or palette, a SAUCE record.\n"
+      "      Title, author and group are printable ASCII\n"
+      "  endoom import ART -o SCREEN.bin [--row N] [--bright-backgrounds dark|blink]\n"
+      "               [--force]\n"
+      "      ANSI art (.ans .asc .txt), XBin (.xb) or binary text (.bin with a SAUCE\n"
+      "      record) as an exact 4000-byte screen: 25 rows from the picture's row N\n"
+      "      (default 1), its first 80 columns, the blank in attribute 7 past its\n"
+      "      edges. The content tells the format first (the XBIN mark, the SAUCE\n"
+      "      DataType), the name's ending after that; a .bin without SAUCE is a\n"
+      "      4000-byte screen. Where bit 7 of the picture's attributes means a bright\n"
+      "      background (iCE colours), --bright-backgrounds dark (the default) makes\n"
+      "      it its dark twin, blink keeps bit 7 so that the cell blinks on the PC.\n"
+      "      What was left out or changed is said on standard error\n"
       "\n"
       "FILE is a 4000-byte screen file, a WAD (its first text-screen lump) or\n"
       "FILE.wad:LUMP for another lump, when no file has that whole name; with png\n"
@@ -63,6 +77,9 @@ void print_usage(std::FILE* to) {
       "  --cell-width 8|9    with png and gif, the width of a character cell (9)\n"
       "  --blink visible|hidden\n"
       "                      with png, the blink phase to draw (visible)\n"
+      "  --row N             with import, the picture's row that becomes the first\n"
+      "  --bright-backgrounds dark|blink\n"
+      "                      with import, what a bright background becomes\n"
       "  -h, --help          this text\n"
       "  --                  what follows are names, even when they start with -\n"
       "\n"
@@ -73,15 +90,17 @@ void print_usage(std::FILE* to) {
       "header, the directory and the lumps needed are read.\n"
       "In ANSI art, cells holding bytes that viewers act on (7, 8, 9, 10, 13, 26,\n"
       "27) are written as the nearest other glyph, and byte 0 as the blank it\n"
-      "shows as. SOURCE_DATE_EPOCH, when set, fixes the SAUCE date.\n"
+      "shows as; export says how many. SOURCE_DATE_EPOCH, when set, fixes the\n"
+      "SAUCE date.\n"
       "\n"
       "Exit status: 0 done; 1 anything about the files: one missing or unreadable,\n"
       "not a screen, not a WAD or a damaged one, without the lump asked for or\n"
-      "any text-screen lump, a lump that must not be written over, an output\n"
+      "any text-screen lump, a lump that must not be written over, art that can't\n"
+      "be read (empty, truncated, no picture, a 512-character XBin), an output\n"
       "that exists (without --force), a file that cannot be written; 2 only the\n"
       "command line itself: an unknown command or option, a missing argument, a\n"
       "bad option value, a lump name that cannot be one. Nothing is written\n"
-"when a command fails.\n",
+      "when a command fails.\n",
       to);
 }
 
@@ -130,6 +149,10 @@ endoom::Command parse(int argc, char** argv) {
                  take_picture_option(argc, argv, i, "--cell-width", c.cell_width) ||
                  take_picture_option(argc, argv, i, "--blink", c.blink)) {
         // taken
+      } else if (take_value(argc, argv, i, nullptr, "--row", c.row)) {
+        c.has_row = true;
+      } else if (take_value(argc, argv, i, nullptr, "--bright-backgrounds", c.bright)) {
+        c.has_bright = true;
       } else if (take_value(argc, argv, i, nullptr, "--title", c.title) ||
                  take_value(argc, argv, i, nullptr, "--author", c.author) ||
                  take_value(argc, argv, i, nullptr, "--group", c.group)) {

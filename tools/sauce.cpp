@@ -20,7 +20,7 @@ size_t put_le(std::array<uint8_t, kSauceBytes>& r, size_t at, uint32_t value, si
   return at + bytes;
 }
 
-constexpr uint8_t kCharacter = 1, kAnsi = 1;
+constexpr uint8_t kCharacter = 1, kAnsi = 1, kXBin = 6;
 // TFlags: bit 0 clear (bit 7 of the attribute blinks), letter spacing 10b
 // (9 pixels), aspect ratio 01b (legacy: stretched as on a CRT).
 constexpr uint8_t kFlags = 0x04 | 0x08;
@@ -35,6 +35,10 @@ std::array<uint8_t, kSauceBytes> sauce_record(const SauceInfo& info) {
   at = put_text(r, at, info.group, kSauceGroup);
   at = put_text(r, at, info.date, 8);
   at = put_le(r, at, info.file_size, 4);
+  if (info.kind == SauceKind::XBin) {
+    r[at] = kXBin;  // FileType, TInfo1-4, comments, TFlags and TInfoS stay 0
+    return r;
+  }
   r[at++] = kCharacter;
   r[at++] = kAnsi;
   at = put_le(r, at, 80, 2);  // TInfo1: columns

@@ -11,15 +11,19 @@ namespace endoom {
 constexpr size_t kSauceBytes = 128;
 constexpr size_t kSauceTitle = 35, kSauceAuthor = 20, kSauceGroup = 20;
 
+enum class SauceKind : uint8_t { Ansi, XBin };
+
 struct SauceInfo {
   std::string title, author, group;  // printable ASCII, at most the field's length
   std::string date;                  // CCYYMMDD
   uint32_t file_size = 0;            // the art's bytes, without the EOF byte and the record
+  SauceKind kind = SauceKind::Ansi;
 };
 
-// An 80x25 ANSi (DataType 1 Character, FileType 1 ANSi) with blinking
-// rather than bright backgrounds, 9-pixel letters on the legacy aspect
-// ratio as the VGA text mode shows them, in the "IBM VGA" font.
+// Ansi: an 80x25 ANSi (DataType 1 Character, FileType 1 ANSi) with
+// blinking rather than bright backgrounds, 9-pixel letters on the legacy
+// aspect ratio as the VGA text mode shows them, in the "IBM VGA" font.
+// XBin: DataType 6, every other field 0, as XBin's own header says it all.
 std::array<uint8_t, kSauceBytes> sauce_record(const SauceInfo& info);
 
 // CCYYMMDD of the moment: SOURCE_DATE_EPOCH (seconds, UTC) when it is a

@@ -99,6 +99,7 @@ void load_dialog(char* name) {
     // A loaded image replaces the screen, dialog and all.
     if (load_image(name)) {
       close_frame_keeping_screen(frame);
+      std::strcpy(name, loaded_name());
     } else {
       put_back_frame(frame);
     }
@@ -108,7 +109,7 @@ void load_dialog(char* name) {
     put_back_frame(frame);
   } else if (std::string path; typed_name_path(typed, path) && load_image(path.c_str())) {
     close_frame_keeping_screen(frame);
-    std::strcpy(name, path.c_str());
+    std::strcpy(name, loaded_name());
   } else {
     report(kNotLoaded, typed);
     put_back_frame(frame);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "art/art_import.h"
 #include "mouse/mouse.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr size_t kImage = 4000;
 // A look at the start of the file to see whether it is a WAD: its header.
 constexpr size_t kHeaderLook = 12;
+// A look at the end of a file that is no WAD to see whether it is art: a
+// SAUCE record's place.
+constexpr size_t kRecordLook = 128;
 
 [[noreturn]] void broken(const char* what) {
   std::fprintf(stderr, "load fuzzing broken: %s\n", what);
@@ -102,8 +106,15 @@ bool header_fits(const uint8_t* data, size_t size) {
   return static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * 16 <= size;
 }
 
+// Art: the XBin mark, or a SAUCE record as the last 128 bytes.
+bool is_art(const uint8_t* data, size_t size) {
+  return (size >= 5 && std::memcmp(data, "XBIN\x1A", 5) == 0) ||
+         (size >= kRecordLook && std::memcmp(data + size - kRecordLook, "SAUCE00", 7) == 0);
+}
+
 struct Expected {
   bool wad = false;
+  bool art = false;
   bool loads = true;
   bool no_screen = false;  // a sound WAD without a text-screen lump
   std::vector<uint8_t> screen;
@@ -113,12 +124,21 @@ struct Expected {
 // lump must lie inside the file, or nothing loads. Its screen is the first
 // lump named ENDOOM, else ENDBOOM, ENDTEXT, ENDSTRF (names up to their first
 // zero, any case), of any size: its first 4000 bytes, the rest zero.
-// Anything else is a bare image.
+// Anything else is art, imported as the art readers read it, or a bare
+// image.
 Expected expect(const uint8_t* data, size_t size) {
   Expected e;
   e.screen.assign(kImage, 0);
   std::copy_n(data, std::min(size, kImage), e.screen.begin());
-  if (!has_wad_mark(data, size) || size == kImage) return e;
+  if (!has_wad_mark(data, size) || size == kImage) {
+    if (is_art(data, size)) {
+      e.art = true;
+      art::Imported imported = art::import_art(data, size, "", {});
+      e.loads = imported.error.empty();
+      e.screen.assign(imported.screen.begin(), imported.screen.end());
+    }
+    return e;
+  }
   e.wad = true;
   e.loads = false;
   if (!header_fits(data, size)) return e;
@@ -214,14 +234,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   long long image = static_cast<long long>(std::min(size, kImage));
   if (result == 1 && !want.wad && read_bytes < image) fail("screen filled without reading the file", size);
+  // Art is read whole, once.
+  if (want.art && read_bytes > image + static_cast<long long>(kRecordLook + size)) {
+    std::fprintf(stderr, "read %lld bytes\n", read_bytes);
+    fail("read art more than once", size);
+  }
   // Only a file whose header names a directory inside it may be read on to
-  // find out whether it is a WAD; anything else is read no further than
-  // its image and a look at its header.
-  if (!header_fits(data, size) && read_bytes > image + static_cast<long long>(kHeaderLook)) {
+  // find out whether it is a WAD; anything else that is no art is read no
+  // further than its image, a look at its header and at its last bytes.
+  if (!want.art && !header_fits(data, size) && read_bytes > image + static_cast<long long>(kHeaderLook + kRecordLook)) {
     std::fprintf(stderr, "read %lld bytes\n", read_bytes);
     fail("read beyond the image of a file that is no WAD", size);
   }
-  if (read_bytes > static_cast<long long>(kHeaderLook + size + kImage)) fail("read more than the file", size);
+  if (!want.art && read_bytes > static_cast<long long>(kHeaderLook + kRecordLook + size + kImage)) {
+    fail("read more than the file", size);
+  }
   // A WAD is read no further than its first bytes, its directory and the
   // first 4000 bytes of its screen lump: never whole.
   if (header_fits(data, size) &&

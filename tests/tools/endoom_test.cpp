@@ -485,7 +485,10 @@ TEST_F(EndoomTool, ExportWritesAnsiArtThatViewersShowAsTheScreen) {
   Result r = run(
       {"export", "pic.bin", "-o", "pic.ans", "--title", "Exit screen", "--author", "Someone", "--group", "The Group"},
       {{"SOURCE_DATE_EPOCH", "1700000000"}});
-  expect_done(r);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Eight cells each of 0, 7, 8, 9, 10, 13, 26 and 27 were written as look-alikes.
+  EXPECT_EQ(r.err, "endoom: pic.ans: 64 cells hold a byte that ANSI viewers act on (0, 7, 8, 9, 10, 13, 26, 27), "
+                   "written as its look-alike glyph\n");
   Bytes file = read_bytes(dir / "pic.ans");
   ASSERT_GT(file.size(), 129u);
 
@@ -569,7 +572,8 @@ TEST_F(EndoomTool, ExportDatesTheRecordTodayAndLeavesBlankFields) {
     return std::string(d);
   };
   std::string before = today();
-  expect_done(run({"export", "pic.bin", "-o", "pic.ans"}, {{"SOURCE_DATE_EPOCH", std::nullopt}}));
+  Result r = run({"export", "pic.bin", "-o", "pic.ans"}, {{"SOURCE_DATE_EPOCH", std::nullopt}});
+  EXPECT_EQ(r.status, 0) << r.err;
   std::string after = today();
   Bytes file = read_bytes(dir / "pic.ans");
   std::string date(file.end() - 128 + 82, file.end() - 128 + 90);
