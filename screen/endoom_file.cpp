@@ -66,7 +66,7 @@ void examine(const char* path, Contents& c) {
   } else if (got != std::min<uint64_t>(c.size, sizeof c.start)) {
     c.held = Held::Refused;  // it changed size while being read
   } else {
-    c.held = wad::wad_problem(c.fd, c.size, c.dir, read_failed).empty() ? Held::Wad : Held::Refused;
+    c.held = wad::wad_problem(c.fd, c.size, c.start, got, c.dir, read_failed).empty() ? Held::Wad : Held::Refused;
   }
 }
 

@@ -29,6 +29,14 @@ std::string wad_problem(int fd, uint64_t file_size, Directory& dir, bool& read_f
     read_failed = true;
     return "cannot be read";
   }
+  return wad_problem(fd, file_size, header, got, dir, read_failed);
+}
+
+std::string wad_problem(int fd, uint64_t file_size, const uint8_t* header, size_t got, Directory& dir,
+                        bool& read_failed) {
+  read_failed = false;
+  if (file_size == kScreenBytes) return "a 4000-byte file is a screen, not a WAD";
+  got = std::min(got, kHeaderSize);
   if (!has_wad_mark(header, got)) return "not a WAD (it does not start with IWAD or PWAD)";
   if (got < kHeaderSize) return "damaged WAD: the header is cut short";
   if (file_size > kLargestWad) return "too large for a WAD (" + std::to_string(file_size) + " bytes)";

@@ -19,5 +19,10 @@ bool read_at(int fd, uint64_t offset, uint8_t* out, size_t size);
 // command prints it). read_failed is set when the file could not be read,
 // which says nothing of what it holds.
 std::string wad_problem(int fd, uint64_t file_size, Directory& dir, bool& read_failed);
+// The same where the caller has read the file's first `got` bytes into
+// `start` already (at least the header, unless the file is shorter): the
+// header is not read again.
+std::string wad_problem(int fd, uint64_t file_size, const uint8_t* start, size_t got, Directory& dir,
+                        bool& read_failed);
 
 }  // namespace wad
