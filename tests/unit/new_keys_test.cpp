@@ -217,3 +217,15 @@ TEST(NewKeys, KeysWithoutACommandStillDoNothing) {
     }
   }
 }
+
+TEST(NewKeys, TheUsageTextListsThem) {
+  Options o;
+  o.pointing_device = false;
+  Result r = run({"--help"}, Script(), o);
+  EXPECT_EQ(r.status, 0);
+  for (const char* line : {"        F4 or ALT-G  character map", "        ALT-Z        undo\n",
+                           "        ALT-Y        redo\n", "        ALT-P        pick up the colours"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+  EXPECT_LT(r.out.find("ALT-P"), r.out.find("\nVELLUMIX v1.0 ")) << "before the version line";
+}
