@@ -272,3 +272,16 @@ TEST(CharacterMap, GlyphsThatLookAlikeAreToldApartByTheCodeLine) {
     EXPECT_EQ(text_at(24, 17, 22), code_line(code));
   }
 }
+
+// While the map is up the document is the screen under it: a hang-up then
+// copies that, not the window.
+TEST(CharacterMap, AHangUpWhileItIsOpenCopiesTheDocumentUnderIt) {
+  WorkDir dir;
+  Screen doc = pattern(11);
+  Script s = Script().click(5, 5).text("q");
+  run_on(doc, s);
+  Screen typed = shown();
+  Result r = run_on(doc, s.key(kF4).key(kDown).hang_up(143));
+  EXPECT_EQ(r.status, 143);
+  EXPECT_EQ(read_file("doc.bin.save"), typed);
+}
