@@ -27,8 +27,8 @@ void save_under(const Corner& a, const Corner& b, uint8_t* under) {
             a.row > b.row ? a.row : b.row, under);
 }
 
-// The brush in the paint attribute. Paint of attribute 0 shades whatever
-// the brush, as a blank box of it always has.
+// The brush in the paint attribute. A paint attribute of 0 shades the box,
+// whatever the brush, as it always has.
 void paint_box(const Corner& a, const Corner& b) {
   int attr = paint_attribute();
   fill_rect(a.col, a.row, b.col, b.row, attr == 0 ? ' ' : brush_character, attr);
