@@ -21,7 +21,7 @@ void dispatch_character(int ch, int16_t& mode, char* name) {
       mode = Box;
       break;
     case kCharCtrlC:
-      pick_background();
+      run_as_step(pick_background);
       break;
     case kCharCtrlD:
       mode = Drawing;
@@ -46,11 +46,8 @@ void mode_loop(char* name) {
   int16_t mode = text_mode(name);
   for (;;) {
     if (mouse_pressed_since(Either)) {
-      if (mode == Box) {
-        box_drag();
-      } else {
-        draw_drag();
-      }
+      // One box, from press to release, or one stroke: one step each.
+      run_as_step(mode == Box ? box_drag : draw_drag);
       continue;
     }
     if (quit_requested) return;
@@ -62,7 +59,8 @@ void mode_loop(char* name) {
       if (key & 0xFF) {
         dispatch_character(key & 0xFF, mode, name);
       } else {
-        run_extended_command(key >> 8, Loop::ModeLoop, name);
+        CommandPlace place{Loop::ModeLoop, name};
+        run_extended_command(key >> 8, place);
       }
       continue;
     }

@@ -18,6 +18,17 @@ void print_usage() {
                "        load and display that file.\n"
                "        (You need to extract it from a WAD first.)\n"
                "\n"
+               "Keys beyond the online help:\n"
+               "        F4 or ALT-G  character map: types the glyph,\n"
+               "                     or in box and drawing mode\n"
+               "                     makes it the brush\n"
+               "        ALT-Z        undo\n"
+               "        ALT-Y        redo\n"
+               "        ALT-P        pick up the colours of the cell\n"
+               "                     under the cursor (in box and\n"
+               "                     drawing mode: under the pointer,\n"
+               "                     and its glyph as the brush)\n"
+               "\n"
                "VELLUMIX v%s.%s %s\n"
                "%s\n",
                kVersionMajor, kVersionMinor, kCredit, kContact);

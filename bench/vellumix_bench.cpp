@@ -1,6 +1,8 @@
 // Whole-process figures of the editor through a pseudo-terminal, beside vim
-// and beside the floor (echo_floor) in the same run:
-//   vellumix_bench VELLUMIX ECHO_FLOOR [VIM]
+// and beside the floor (echo_floor) in the same run, and beside an earlier
+// build of the editor when one is given; then the undo history's own count
+// of what it keeps:
+//   vellumix_bench VELLUMIX ECHO_FLOOR [VIM] [--before=OLD_VELLUMIX]
 #include <poll.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@
 
 #include "bench/frame_scan.h"
 #include "bench/pty_session.h"
+#include "bench/undo_memory.h"
+#include "screen/undo_history.h"
 
 using namespace std::chrono_literals;
 using bench::Breakdown;
@@ -47,6 +51,7 @@ constexpr std::string_view kVimEnd = "\x1b[?25h";
 
 struct Config {
   std::string ours, floor, vim, dir;
+  std::string before;  // an earlier build, typed into beside ours
 };
 
 // ---- statistics -------------------------------------------------------------
@@ -93,8 +98,9 @@ void need(bool ok, const std::string& what) {
 
 // ---- starting and ending the programs ----------------------------------------
 
-std::unique_ptr<Session> spawn_ours(const Config& c, const std::string& label, const std::string& picture = "") {
-  std::vector<std::string> argv{c.ours};
+std::unique_ptr<Session> spawn_ours(const Config& c, const std::string& label, const std::string& picture = "",
+                                    const std::string& binary = "") {
+  std::vector<std::string> argv{binary.empty() ? c.ours : binary};
   if (!picture.empty()) argv.push_back(picture);
   return std::make_unique<Session>(label, argv, c.dir);
 }
@@ -467,15 +473,24 @@ void run(const Config& cfg) {
   // ---- 2, 3. typing --------------------------------------------------------------------
   std::printf("typing: %d keys into each program ...\n", kKeys);
   std::fflush(stdout);
+  const bool with_before = !cfg.before.empty();
+  std::unique_ptr<Session> before_text;
+  if (with_before) {
+    before_text = spawn_ours(cfg, "vellumix before", "", cfg.before);
+    past_banner(*before_text);
+  }
   std::vector<Typist> typists;
   typists.emplace_back("vellumix", text.get(), "");
   if (vim) typists.emplace_back("vim", vim.get(), kVimEnd, true);
   typists.emplace_back("floor", floor.get(), "");
+  if (with_before) typists.emplace_back("before", before_text.get(), "");
   type_all(typists, true);
   Typist& t_ours = typists.front();
   Typist* t_vim = vim ? &typists[1] : nullptr;
-  Typist& t_floor = typists.back();
+  Typist& t_floor = typists[vim ? 2 : 1];
+  Typist* t_before = with_before ? &typists.back() : nullptr;
   endings["typing"] = quit_ours(*text);
+  if (with_before) endings["typing, before"] = quit_ours(*before_text);
   Ending vim_end, floor_end = quit_floor(*floor);
   if (vim) vim_end = quit_vim(*vim);
 
@@ -485,19 +500,28 @@ void run(const Config& cfg) {
     auto text2 = spawn_ours(cfg, "vellumix typing back to back");
     auto vim2 = with_vim ? spawn_vim(cfg, "vim typing back to back") : nullptr;
     auto floor2 = spawn_floor(cfg, "floor typing back to back");
+    auto before2 = with_before ? spawn_ours(cfg, "vellumix before, back to back", "", cfg.before) : nullptr;
     past_banner(*text2);
+    if (before2) past_banner(*before2);
     if (vim2) vim_insert(*vim2);
     need(floor2->wait_for(kFrameClose, 0, 5000ms).has_value(), "echo floor: no first frame");
     rushed.emplace_back("vellumix", text2.get(), "");
     if (vim2) rushed.emplace_back("vim", vim2.get(), kVimEnd, true);
     rushed.emplace_back("floor", floor2.get(), "");
+    if (before2) rushed.emplace_back("before", before2.get(), "");
     type_all(rushed, false);
     endings["typing back to back"] = quit_ours(*text2);
+    if (before2) endings["typing back to back, before"] = quit_ours(*before2);
     if (vim2) quit_vim(*vim2);
     quit_floor(*floor2);
   }
-  Stats b_ours = stats_of(rushed.front().frame_us), b_floor = stats_of(rushed.back().frame_us);
+  Stats b_ours = stats_of(rushed.front().frame_us), b_floor = stats_of(rushed[with_vim ? 2 : 1].frame_us);
+  Stats b_before = with_before ? stats_of(rushed.back().frame_us) : Stats{};
   Stats b_vim = with_vim ? stats_of(rushed[1].frame_us) : Stats{};
+
+  std::printf("undo history: 1000 one-cell strokes in-process ...\n");
+  std::fflush(stdout);
+  bench::UndoMemory undo = bench::measure_undo_memory(1000);
 
   std::printf("paste and box drag ...\n");
   std::fflush(stdout);
@@ -559,6 +583,27 @@ void run(const Config& cfg) {
   auto idle_cpu = [](const IdleCase* c) { return c ? fmt(2, c->after.stat_cpu_s - c->before.stat_cpu_s, " s") : std::string("n/a"); };
   row("idle processor time, 10 s (ticks)", idle_cpu(&idle[0]), idle_cpu(vim_idle), idle_cpu(&floor_idle));
 
+  if (t_before) {
+    Stats k_before = stats_of(t_before->frame_us);
+    std::printf("\nbefore and after (the older build given, typed into in the same round robin):\n");
+    std::printf("  key-to-frame median (p99), 5 ms gap: before %s us (%s), after %s us (%s): %s\n",
+                fmt(1, k_before.median).c_str(), fmt(1, k_before.p99).c_str(), fmt(1, k_ours.median).c_str(),
+                fmt(1, k_ours.p99).c_str(), ratio(k_ours.median, k_before.median).c_str());
+    std::printf("  key-to-frame median (p99), back to back: before %s us (%s), after %s us (%s): %s\n",
+                fmt(1, b_before.median).c_str(), fmt(1, b_before.p99).c_str(), fmt(1, b_ours.median).c_str(),
+                fmt(1, b_ours.p99).c_str(), ratio(b_ours.median, b_before.median).c_str());
+    std::printf("  processor time per typed key: before %s us, after %s us; bytes per key: before %s, after %s\n",
+                fmt(1, cpu_key(t_before)).c_str(), fmt(1, cpu_key(&t_ours)).c_str(), fmt(2, per_key(t_before)).c_str(),
+                fmt(2, per_key(&t_ours)).c_str());
+  }
+
+  std::printf("\nundo history, as it counts itself (ring of %zu MiB):\n", kHistoryBytes >> 20);
+  std::printf("  %d one-cell strokes (each resting on its cell for three passes): %d steps, %zu bytes, %.1f bytes a step\n",
+              undo.strokes, undo.stroke_steps, undo.stroke_bytes,
+              undo.stroke_steps ? static_cast<double>(undo.stroke_bytes) / undo.stroke_steps : NAN);
+  std::printf("  one whole-screen paste (2000 cells): %zu bytes; one typing run of 10 characters: %zu bytes\n",
+              undo.paste_bytes, undo.typing_bytes);
+
   std::printf("\nidle over %lld s (utime+stime from /proc/<pid>/stat; in brackets the process CPU clock):\n",
               static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kIdleWindow).count()));
   for (const auto& c : idle) std::printf("  %-26s %s\n", c.label.c_str(), idle_text(c).c_str());
@@ -612,6 +657,14 @@ void run(const Config& cfg) {
     }
   }
   verdict(all_idle, "idle 0.00 s over 10 s in every waiting state", all_idle ? "all 0.00 s" : idle_miss);
+  verdict(undo.stroke_steps == undo.strokes && undo.stroke_bytes <= 64 * 1024,
+          "1000 one-cell strokes kept in at most 64 KiB", std::to_string(undo.stroke_bytes) + " bytes");
+  if (t_before) {
+    Stats k_before = stats_of(t_before->frame_us);
+    verdict(k_ours.median <= 1.1 * k_before.median, "key-to-frame median within 1.1x the older build's",
+            ratio(k_ours.median, k_before.median) + " (" + fmt(1, k_ours.median) + " vs " + fmt(1, k_before.median) +
+                " us)");
+  }
   verdict(k_ours.median <= 1.2 * k_floor.median, "key-to-frame median within 1.2x the floor",
           ratio(k_ours.median, k_floor.median) + " (" + fmt(1, k_ours.median) + " vs " +
               fmt(1, k_floor.median) + " us)");
@@ -629,14 +682,23 @@ void run(const Config& cfg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s VELLUMIX ECHO_FLOOR [VIM]\n", argv[0]);
+  Config cfg;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--before=", 0) == 0) {
+      cfg.before = std::filesystem::absolute(arg.substr(9)).string();
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() < 2 || (!cfg.before.empty() && access(cfg.before.c_str(), X_OK) != 0)) {
+    std::fprintf(stderr, "usage: %s VELLUMIX ECHO_FLOOR [VIM] [--before=OLD_VELLUMIX]\n", argv[0]);
     return 2;
   }
-  Config cfg;
-  cfg.ours = std::filesystem::absolute(argv[1]).string();
-  cfg.floor = std::filesystem::absolute(argv[2]).string();
-  if (argc > 3 && access(argv[3], X_OK) == 0) cfg.vim = argv[3];
+  cfg.ours = std::filesystem::absolute(positional[0]).string();
+  cfg.floor = std::filesystem::absolute(positional[1]).string();
+  if (positional.size() > 2 && access(positional[2].c_str(), X_OK) == 0) cfg.vim = positional[2];
   char tmpl[] = "/tmp/vellumix-bench-XXXXXX";
   if (!mkdtemp(tmpl)) {
     std::fprintf(stderr, "bench: no temporary directory\n");

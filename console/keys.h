@@ -4,14 +4,19 @@
 #pragma once
 
 // Scan codes of extended keys.
+constexpr int kScanAltY = 0x15;
+constexpr int kScanAltP = 0x19;
 constexpr int kScanAltS = 0x1F;
+constexpr int kScanAltG = 0x22;
 constexpr int kScanAltH = 0x23;
 constexpr int kScanAltL = 0x26;
+constexpr int kScanAltZ = 0x2C;
 constexpr int kScanAltC = 0x2E;
 constexpr int kScanAltV = 0x2F;
 constexpr int kScanF1 = 0x3B;
 constexpr int kScanF2 = 0x3C;
 constexpr int kScanF3 = 0x3D;
+constexpr int kScanF4 = 0x3E;
 constexpr int kScanHome = 0x47;
 constexpr int kScanUp = 0x48;
 constexpr int kScanPgUp = 0x49;

@@ -1,6 +1,7 @@
 #include "modes/box_mode.h"
 
 #include "console/console.h"
+#include "modes/brush.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/cell.h"
@@ -26,6 +27,13 @@ void save_under(const Corner& a, const Corner& b, uint8_t* under) {
             a.row > b.row ? a.row : b.row, under);
 }
 
+// The brush in the paint attribute. A paint attribute of 0 shades the box,
+// whatever the brush, as it always has.
+void paint_box(const Corner& a, const Corner& b) {
+  int attr = paint_attribute();
+  fill_rect(a.col, a.row, b.col, b.row, attr == 0 ? ' ' : brush_character, attr);
+}
+
 }  // namespace
 
 void box_drag() {
@@ -46,7 +54,7 @@ void box_drag() {
       if (ch == 3) {
         cycle_background();
         mouse_hide();
-        fill_rect(start.col, start.row, current.col, current.row, ' ', paint_attribute());
+        paint_box(start, current);
         mouse_show();
       } else if (ch == 27) {
         mouse_hide();
@@ -64,7 +72,7 @@ void box_drag() {
     mouse_hide();
     put_back(start, previous, under);
     save_under(start, current, under);
-    fill_rect(start.col, start.row, current.col, current.row, ' ', paint_attribute());
+    paint_box(start, current);
     mouse_show();
     previous = current;
   }

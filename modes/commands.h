@@ -1,7 +1,8 @@
 // What the editing loops share: the modes, the quit flag, the whole-screen
 // clipboard, and the one table of extended-key commands that text editing
 // and the mode loop both read. A command begins and ends in
-// run_extended_command.
+// run_extended_command: each one that may change the document is one step
+// of the undo history.
 #pragma once
 #include <cstdint>
 
@@ -20,8 +21,21 @@ void paste_screen();
 // The loop a key was read in: each row of the table says where it applies.
 enum class Loop { TextEditing, ModeLoop };
 
+// What a command may need of the loop it was read in.
+struct CommandPlace {
+  Loop loop;
+  char* name;  // the current file name
+  // Text editing's current cell, which a command may move.
+  int16_t col = 1, row = 1;
+};
+
 // Runs the command of this extended key's scan code, when it has one in
 // this loop; false otherwise.
-bool run_extended_command(int scan, Loop loop, char* name);
+bool run_extended_command(int scan, CommandPlace& place);
 
+// A command outside the table (a drag, a picker) as one step of the
+// history.
+void run_as_step(void (*command)());
+
+// The clipboard, the quit flag, the brush and the history as at start-up.
 void reset_commands();

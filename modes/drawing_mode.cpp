@@ -1,13 +1,14 @@
 #include "modes/drawing_mode.h"
 
 #include "console/console.h"
+#include "modes/brush.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/cells.h"
 #include "screen/colours.h"
 
-// Cells are written straight, so black on black paints too; keys wait for
-// the mode loop.
+// The brush, written straight, so black on black paints too; keys wait
+// for the mode loop.
 void draw_drag() {
   mouse_hide();
   set_cursor_shape(None);
@@ -15,7 +16,7 @@ void draw_drag() {
   while (mouse_held(Either)) {
     int col = 1, row = 1;
     mouse_cell(col, row);
-    put_cell(col, row, ' ', paint_attribute());
+    put_cell(col, row, brush_character, paint_attribute());
     if (col == last_col && row == last_row) {
       pc::idle();
     }

@@ -4,12 +4,14 @@
 #include "console/keys.h"
 #include "modes/commands.h"
 #include "modes/colour_pickers.h"
+#include "modes/typing.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "screen/cells.h"
 #include "screen/colours.h"
+#include "screen/undo_history.h"
 #include "ui/windows.h"
 
 namespace {
@@ -30,13 +32,6 @@ void bring_onto_screen(int16_t& col, int16_t& row) {
   }
   if (row < 1) row = kLastRow;
   if (row > kLastRow) row = 1;
-}
-
-void type_character(int16_t& col, int16_t row, int ch) {
-  mouse_hide();
-  put_cell(col, row, ch, typing_attribute(cell_at(col, row).attr));
-  mouse_show();
-  ++col;
 }
 
 // At (1, 1) the cell before lies outside the screen and nothing is erased.
@@ -71,12 +66,32 @@ void type_pasted(uint16_t key, int paste, PasteLines& lines, int16_t& col, int16
   }
   if (ch == 0) return;
   lines.row = row;
-  type_character(col, row, ch);
+  type_at(col, row, ch);
+}
+
+// A run of typed characters and Backspaces is one step of the history, and
+// so is each paste; any other key, click or command ends the run.
+enum class Run { None, Typed, Pasted };
+
+void end_run(Run& run, int16_t col, int16_t row) {
+  if (run != Run::None) close_typing_step(col, row);
+  run = Run::None;
+}
+
+void continue_run(Run& run, Run kind, bool new_paste, int16_t col, int16_t row) {
+  if (run == kind && !new_paste) return;
+  end_run(run, col, row);
+  open_typing_step(col, row);
+  run = kind;
 }
 
 // The shared commands first, then the keys that move the current cell.
 void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
-  if (run_extended_command(scan, Loop::TextEditing, name)) return;
+  CommandPlace place{Loop::TextEditing, name, col, row};
+  bool ran = run_extended_command(scan, place);
+  col = place.col;
+  row = place.row;
+  if (ran) return;
   switch (scan) {
     case kScanHome:
       --col;
@@ -126,6 +141,7 @@ void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
 int16_t text_mode(char* name) {
   int16_t col = 1, row = 1;
   PasteLines lines;
+  Run run = Run::None;
   for (;;) {
     bring_onto_screen(col, row);
     set_cursor_shape(Normal);
@@ -133,6 +149,7 @@ int16_t text_mode(char* name) {
 
     while (!key_waiting()) {
       if (mouse_pressed_since(Either)) {
+        end_run(run, col, row);
         int c = 1, r = 1;
         mouse_cell(c, r);
         col = static_cast<int16_t>(c);
@@ -147,35 +164,44 @@ int16_t text_mode(char* name) {
     int paste = paste_state();
     uint16_t key = read_key();
     if (paste) {
+      continue_run(run, Run::Pasted, paste & pc::kPasteStart, col, row);
       type_pasted(key, paste, lines, col, row);
       continue;
     }
     int ch = key & 0xFF;
     if (ch == 0) {
+      end_run(run, col, row);
       run_extended(key >> 8, col, row, name);
       continue;
     }
-    // Characters are commands only with Ctrl held, except 8 and 27.
+    // Characters are commands only with Ctrl held, except 8 and 27. A
+    // command ends a typing run; Backspace goes on with it.
     if ((shift & pc::kCtrl) || ch == kCharBackspace || ch == kCharEsc) {
       switch (ch) {
         case kCharCtrlB:
+          end_run(run, col, row);
           set_cursor_shape(None);
           return Box;
         case kCharCtrlC:
+          end_run(run, col, row);
           set_cursor_shape(None);
-          pick_foreground();
+          run_as_step(pick_foreground);
           set_cursor_shape(Normal);
           continue;
         case kCharCtrlD:
+          end_run(run, col, row);
           set_cursor_shape(None);
           return Drawing;
         case kCharBackspace:
+          continue_run(run, Run::Typed, false, col, row);
           erase_backwards(col, row);
           continue;
         case kCharCtrlK:
+          end_run(run, col, row);
           toggle_blink();
           continue;
         case kCharEsc:
+          end_run(run, col, row);
           if (confirm_quit()) {
             quit_requested = 1;
             return Box;
@@ -185,6 +211,7 @@ int16_t text_mode(char* name) {
           break;
       }
     }
-    type_character(col, row, ch);
+    continue_run(run, Run::Typed, false, col, row);
+    type_at(col, row, ch);
   }
 }

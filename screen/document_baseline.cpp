@@ -17,6 +17,11 @@ void set_document_baseline(const uint8_t* image) {
   known = true;
 }
 
+bool copy_document_baseline(uint8_t* out) {
+  if (known) std::memcpy(out, baseline, sizeof baseline);
+  return known;
+}
+
 bool document_changed() {
   // Before start-up has set one, nothing is known to be kept.
   if (!known) return true;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 #include "wad/wad_directory.h"
@@ -52,4 +53,34 @@ int changed_on_disk(const char* path) {
 void forget_file() {
   remembered = false;
   remembered_path.clear();
+}
+
+void recall_remembered_file(RememberedFile& out) {
+  std::memset(&out, 0, sizeof out);
+  // Every name the editor remembers is one it opened, so it fits.
+  out.known = remembered && remembered_path.size() < sizeof out.path;
+  if (!out.known) return;
+  std::memcpy(out.path, remembered_path.c_str(), remembered_path.size() + 1);
+  const Identity& id = remembered_identity;
+  out.device = id.device;
+  out.inode = id.inode;
+  out.size = id.size;
+  out.modified = id.modified;
+}
+
+void put_back_remembered_file(const RememberedFile& in) {
+  if (!in.known) {
+    forget_file();
+    return;
+  }
+  remembered = true;
+  remembered_path = in.path;
+  remembered_identity = {in.device, in.inode, in.size, in.modified};
+}
+
+bool same_remembered_file(const RememberedFile& a, const RememberedFile& b) {
+  if (a.known != b.known) return false;
+  if (!a.known) return true;
+  return std::strcmp(a.path, b.path) == 0 && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
 }

@@ -116,7 +116,7 @@ TEST(ModeLoop, KeysThatAreNotCommandsDoNothingInBoxAndDrawingMode) {
     Screen doc = pattern(4);
     Script s = in_mode(m);
     s.text("aZ 9").key(kEnter).key(kTab).key(kBackspace).key(ctrl('a'), pc::kCtrl);
-    s.key(kUp).key(kPgDn).key(kHome).key(kF4).key(kInsert).key(alt('x'));
+    s.key(kUp).key(kPgDn).key(kHome).key(0x3F00).key(kInsert).key(alt('x'));
     run_on(doc, s);
     EXPECT_EQ(shown(), doc);
     EXPECT_FALSE(pc::video.cursor_visible);

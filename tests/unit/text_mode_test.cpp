@@ -246,7 +246,7 @@ TEST(TextMode, KeysWithoutACommandDoNothing) {
     uint16_t word;
     uint8_t shift;
   } cases[] = {
-      {"Insert", kInsert, 0},          {"Delete", kDelete, 0},     {"F4", kF4, 0},
+      {"Insert", kInsert, 0},          {"Delete", kDelete, 0},     {"F6", 0x4000, 0},
       {"F5", 0x3F00, 0},               {"F10", 0x4400, 0},         {"F12", 0x8600, 0},
       {"Ctrl-Up", 0x8D00, pc::kCtrl},  {"Ctrl-Left", 0x7300, pc::kCtrl},
       {"Ctrl-PgDn", 0x7600, pc::kCtrl}, {"Alt-X", alt('x'), pc::kAlt},
