@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
 
 namespace e2e {
 namespace {
@@ -26,11 +26,9 @@ Picture small_picture() {
 }
 
 TEST(Exit, RunningEditorTakesTheTerminalOver) {
-  TempDir dir;
-  write_file(dir / "pic.bin", small_picture().bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
+  Editor e;
+  ASSERT_NO_FATAL_FAILURE(e.start(small_picture()));
+  const PtyTerminal& t = e.t;
   EXPECT_TRUE(t.alt_screen());
   EXPECT_NE(t.mouse_mode(), 0);
   EXPECT_EQ(t.mouse_mode(), 3);  // any motion, not only with a button held
@@ -44,20 +42,16 @@ TEST(Exit, RunningEditorTakesTheTerminalOver) {
 }
 
 TEST(Exit, QuittingGivesTheTerminalBackWithStatusZero) {
-  TempDir dir;
-  Picture picture = small_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture, {0, 24}), "") << t.screen_text();
+  Editor e(Pos{0, 24});
+  ASSERT_NO_FATAL_FAILURE(e.open(small_picture()));
+  PtyTerminal& t = e.t;
   t.send(key::Esc);
   ASSERT_TRUE(t.wait_for_text("Do you want to quit?")) << t.screen_text();
   t.send("y");
   EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << printable(t.raw_output().substr(t.raw_output().size() - 200));
   EXPECT_EQ(given_back_problem(t), "");
   EXPECT_EQ(t.stderr_output(), "");
-  EXPECT_EQ(image_difference(read_file(dir / "pic.bin"), picture.bytes()), "");
+  EXPECT_EQ(image_difference(read_file(e.dir / "pic.bin"), small_picture().bytes()), "");
 }
 
 // The terminal given back, and nothing written after the give-back.
@@ -74,23 +68,19 @@ void expect_given_back_last(const PtyTerminal& t) {
   EXPECT_GT(mouse_off, raw.rfind("\x1b[?1000h"));
 }
 
-// With the banner closed and the pointer at (40, 12): a click on (3, 2) and
-// a "Q" typed there, as the document now holds it.
-void type_an_edit(PtyTerminal& t, Picture& doc) {
-  t.send_mouse(MouseButton::Left, 3, 2, MouseAction::Press);
-  t.send_mouse(MouseButton::Left, 3, 2, MouseAction::Release);
-  t.send_mouse(MouseButton::None, 40, 12, MouseAction::Motion);
-  t.send("Q");
-  doc.set(3, 2, 'Q', static_cast<uint8_t>((doc.attr(3, 2) & 0xF0) | 7));
-  t.wait_until([&] { return picture_problem(t, doc, std::pair{40, 12}).empty(); });
-  ASSERT_EQ(picture_problem(t, doc, std::pair{40, 12}), "") << t.screen_text();
+// Where the pointer waits once the banner is closed.
+constexpr Pos kMiddle{40, 12};
+
+// With the banner closed and the pointer at the middle: a click on (3, 2)
+// and a "Q" typed there, as the document now holds it.
+void type_an_edit(Editor& e) {
+  e.click({3, 2});
+  e.hover(kMiddle);
+  e.type({3, 2}, "Q");
+  ASSERT_TRUE(e.shows_doc());
 }
 
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
+using support::names_in;
 
 struct BreakCase {
   const char* name;
@@ -103,18 +93,16 @@ class BreakSignal : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(BreakSignal, EndsWithStatusZeroAndGivesTheTerminalBack) {
   const BreakCase& c = GetParam();
-  TempDir dir;
-  Picture picture = small_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  Picture doc = picture;
+  const Picture picture = small_picture();
+  Editor e(kMiddle);
+  ASSERT_NO_FATAL_FAILURE(e.start(picture));
+  PtyTerminal& t = e.t;
+  const TempDir& dir = e.dir;
   if (c.after_banner) {
-    ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+    ASSERT_EQ(close_banner(t, picture, kMiddle), "") << t.screen_text();
   }
   if (c.edit) {
-    ASSERT_NO_FATAL_FAILURE(type_an_edit(t, doc));
+    ASSERT_NO_FATAL_FAILURE(type_an_edit(e));
   }
   t.kill(SIGINT);
   EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
@@ -127,7 +115,7 @@ TEST_P(BreakSignal, EndsWithStatusZeroAndGivesTheTerminalBack) {
     return;
   }
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"pic.bin", "pic.bin.save"}));
-  EXPECT_EQ(image_difference(read_file(dir / "pic.bin.save"), doc.bytes()), "");
+  EXPECT_EQ(image_difference(read_file(dir / "pic.bin.save"), e.doc.bytes()), "");
   EXPECT_NE(t.stderr_output().find("pic.bin.save"), std::string::npos) << t.stderr_output();
 }
 
@@ -150,23 +138,25 @@ class HangUp : public ::testing::TestWithParam<HangUpCase> {};
 
 TEST_P(HangUp, WritesTheDocumentToAFreshEmergencyCopy) {
   const HangUpCase& c = GetParam();
-  TempDir dir;
-  Picture picture = small_picture();
+  Editor e(kMiddle);
+  PtyTerminal& t = e.t;
+  const TempDir& dir = e.dir;
+  const Picture picture = small_picture();
   if (c.with_file) write_file(dir / "pic.bin", picture.bytes());
   const std::string base = c.with_file ? "pic.bin.save" : "vellumix.save";
   const std::string older = "an older copy, not to be touched";
   if (c.copy_exists) write_file(dir / base, older);
 
-  PtyTerminal t;
   t.start(editor(c.with_file ? std::vector<std::string>{"pic.bin"} : std::vector<std::string>{}, dir.path()));
   ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
   // Without a file the document is the cleared canvas: blanks on light grey.
-  Picture document = c.with_file ? picture : Picture(' ', 0x07);
+  e.doc = c.with_file ? picture : Picture(' ', 0x07);
+  const Picture& document = e.doc;
   // The pointer is on the canvas once the banner is closed; neither it nor
   // the banner belongs in the copy.
   if (c.edit) {
-    ASSERT_EQ(close_banner(t, document, {40, 12}), "") << t.screen_text();
-    ASSERT_NO_FATAL_FAILURE(type_an_edit(t, document));
+    ASSERT_EQ(close_banner(t, document, kMiddle), "") << t.screen_text();
+    ASSERT_NO_FATAL_FAILURE(type_an_edit(e));
   }
   t.kill(c.signal);
   ExitStatus status = t.wait_exit();
@@ -237,13 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(HangUp, AsLoadedAfterTheBannerLeavesNoCopy) {
-  TempDir dir;
-  Picture picture = small_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+  Editor e(kMiddle);
+  ASSERT_NO_FATAL_FAILURE(e.open(small_picture()));
+  PtyTerminal& t = e.t;
+  const TempDir& dir = e.dir;
   t.kill(SIGTERM);
   EXPECT_EQ(t.wait_exit(), ExitStatus::exited(128 + SIGTERM));
   expect_given_back_last(t);
@@ -259,13 +246,9 @@ TEST(HangUp, AsLoadedAfterTheBannerLeavesNoCopy) {
 class TermDuringABurst : public ::testing::TestWithParam<int> {};
 
 TEST_P(TermDuringABurst, EndsWithinASecond) {
-  TempDir dir;
-  Picture picture = small_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+  Editor e(kMiddle);
+  ASSERT_NO_FATAL_FAILURE(e.open(small_picture()));
+  PtyTerminal& t = e.t;
   t.send(std::string(1500, 'k'));
   // Far too short to sleep: spun.
   auto at = std::chrono::steady_clock::now() + std::chrono::microseconds(8 * GetParam());
@@ -345,15 +328,15 @@ std::string endoom_of(const fs::path& path) {
 }
 
 TEST(TermDuringALongSave, TheSaveFinishesAndTheEditorEndsWithinASecond) {
-  TempDir dir;
-  Picture picture = small_picture();
-  ASSERT_NO_FATAL_FAILURE(write_large_wad(dir / "big.wad", picture));
-  PtyTerminal t;
+  Editor e(kMiddle);
+  PtyTerminal& t = e.t;
+  const TempDir& dir = e.dir;
+  e.doc = small_picture();
+  ASSERT_NO_FATAL_FAILURE(write_large_wad(dir / "big.wad", e.doc));
   t.start(editor({"big.wad"}, dir.path()));
   ASSERT_TRUE(wait_for_banner(t, 15000ms)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
-  Picture doc = picture;
-  ASSERT_NO_FATAL_FAILURE(type_an_edit(t, doc));
+  ASSERT_EQ(close_banner(t, e.doc, kMiddle), "") << t.screen_text();
+  ASSERT_NO_FATAL_FAILURE(type_an_edit(e));
   t.send(key::F2);
   ASSERT_TRUE(t.wait_shown("big.wad")) << t.screen_text();
 
@@ -380,7 +363,7 @@ TEST(TermDuringALongSave, TheSaveFinishesAndTheEditorEndsWithinASecond) {
       << " ms after the save";
   expect_given_back_last(t);
   // The save was not cut short, and what it saved needs no copy.
-  EXPECT_EQ(image_difference(endoom_of(dir / "big.wad"), doc.bytes()), "");
+  EXPECT_EQ(image_difference(endoom_of(dir / "big.wad"), e.doc.bytes()), "");
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"big.wad"});
 }
 

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
+#include "tests/support/wad_builder.h"
 
 namespace e2e {
 namespace {
@@ -47,31 +48,6 @@ std::string reader_missing() {
     return "omgifol is missing (apt-get install python3-omg)";
   }
   return "";
-}
-
-void put_le32(std::string& b, size_t at, size_t value) {
-  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-// Header, lump data, directory at the end.
-std::string build_wad(const std::vector<std::pair<std::string, std::string>>& lumps) {
-  std::string out = "PWAD" + std::string(8, '\0');
-  std::vector<size_t> at;
-  for (const auto& lump : lumps) {
-    at.push_back(out.size());
-    out += lump.second;
-  }
-  size_t dir = out.size();
-  for (size_t i = 0; i < lumps.size(); ++i) {
-    std::string entry(16, '\0');
-    put_le32(entry, 0, at[i]);
-    put_le32(entry, 4, lumps[i].second.size());
-    std::memcpy(&entry[8], lumps[i].first.data(), lumps[i].first.size());
-    out += entry;
-  }
-  put_le32(out, 4, lumps.size());
-  put_le32(out, 8, dir);
-  return out;
 }
 
 ino_t inode_of(const fs::path& p) {
@@ -169,12 +145,12 @@ TEST_P(BlankWadAtTheTerminal, OpensBlankAndGetsEndoomOnSave) {
   const std::string name = GetParam();
   TempDir dir;
   fs::path wad = dir / name;
-  std::vector<std::pair<std::string, std::string>> lumps;
+  std::vector<support::TestLump> lumps;
   if (name == "maps.wad") {
-    lumps = {{"MAP01", ""}, {"THINGS", std::string(30, '\x01')}, {"LINEDEFS", std::string(14, '\x02')},
-             {"MAP02", ""}, {"THINGS", std::string(10, '\x03')}};
+    lumps = {{"MAP01", {}}, {"THINGS", support::Bytes(30, 1)}, {"LINEDEFS", support::Bytes(14, 2)},
+             {"MAP02", {}}, {"THINGS", support::Bytes(10, 3)}};
   }
-  write_file(wad, build_wad(lumps));
+  write_file(wad, support::build_wad("PWAD", lumps));
   std::vector<std::string> before = listing(wad);
   ASSERT_EQ(before.size(), lumps.size() + 1);
 

@@ -2,14 +2,12 @@
 // the start-up banner, the quit question and the save window's error.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Pos = std::pair<int, int>;  // 0-based (column, row)
-
 
 // Different on every cell, so that a window that leaves a trace, or puts
 // back the wrong cells, shows.
@@ -36,39 +34,6 @@ std::string text_problem(const PtyTerminal& t, int col, int row, std::string_vie
   }
   return {};
 }
-
-struct Editor {
-  TempDir dir;
-  PtyTerminal t;
-  Picture doc;
-  Pos pointer{79, 24};
-
-  void start(const Picture& picture) {
-    doc = picture;
-    write_file(dir / "pic.bin", picture.bytes());
-    t.start(editor({"pic.bin"}, dir.path()));
-    ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  }
-  void open(const Picture& picture) {
-    ASSERT_NO_FATAL_FAILURE(start(picture));
-    ASSERT_EQ(close_banner(t, doc, pointer), "") << t.screen_text();
-  }
-
-  ::testing::AssertionResult shows_doc() {
-    if (t.wait_until([&] { return picture_problem(t, doc, pointer).empty(); })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << picture_problem(t, doc, pointer) << "\n" << t.screen_text();
-  }
-
-  // Types ASCII from the cell on, as text editing does.
-  void type(Pos at, std::string_view text) {
-    t.send(text);
-    for (char c : text) {
-      doc.set(at.first, at.second, static_cast<uint8_t>(c),
-              static_cast<uint8_t>((doc.attr(at.first, at.second) & 0xF0) | 7));
-      ++at.first;
-    }
-  }
-};
 
 const char* const kHelpLines[] = {
     "  F1      = HELP",

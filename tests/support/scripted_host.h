@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/host.h"
-#include "pc/mouse_driver.h"
-#include "pc/video.h"
+#include "tests/support/test_host.h"
 
 namespace script {
 
@@ -82,14 +80,11 @@ class Script {
   bool open_group_ = false;
 };
 
-struct Tone {
-  unsigned hz;      // 0: speaker off
-  int64_t at_ms;
-};
+// The groups of s, then those of more.
+Script then(Script s, const Script& more);
 
-struct DriverCall {
-  pc::MouseRegisters in, out;
-};
+using Tone = support::Tone;
+using DriverCall = support::DriverCall;
 
 struct Options {
   bool pointing_device = true;

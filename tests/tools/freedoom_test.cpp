@@ -11,8 +11,8 @@
 
 #include "mouse/mouse.h"
 #include "screen/endoom_file.h"
+#include "tests/support/layer_host.h"
 #include "tests/tools/tool_support.h"
-#include "tests/unit/layer_fixture.h"
 
 namespace tools_test {
 namespace {
@@ -72,7 +72,7 @@ class Freedoom : public ::testing::Test {
 TEST_F(Freedoom, ExtractGivesTheBytesTheOtherReadersGive) {
   Result r = endoom({"extract", kFreedoom1, "-o", dir / "endoom.bin"});
   ASSERT_EQ(r.status, 0) << r.err;
-  Bytes ours = read_bytes(dir / "endoom.bin");
+  Bytes ours = read_file(dir / "endoom.bin");
   ASSERT_EQ(ours.size(), 4000u);
   EXPECT_EQ(reader_extract(kFreedoom1, "ENDOOM", dir / "omg.lmp"), ours);
 
@@ -84,7 +84,7 @@ TEST_F(Freedoom, ExtractGivesTheBytesTheOtherReadersGive) {
     in_dir.cwd = dir.path() / "deutex";
     Result d = run_program({kDeutex, "-doom2", in_dir.cwd.string(), "-get", "ENDOOM", kFreedoom1}, in_dir);
     ASSERT_EQ(d.status, 0) << d.out << d.err;
-    EXPECT_EQ(read_bytes((in_dir.cwd / "endoom.lmp").string()), ours);
+    EXPECT_EQ(read_file((in_dir.cwd / "endoom.lmp").string()), ours);
   } else {
     std::printf("deutex is not installed: only omgifol checked the extraction\n");
   }
@@ -118,7 +118,7 @@ TEST_F(Freedoom, ListAgreesWithTheOtherReader) {
 }
 
 TEST_F(Freedoom, APackedPwadReadsBackInTheOtherReader) {
-  write_bytes(dir / "pic.bin", screen(5));
+  write_file(dir / "pic.bin", screen(5));
   Result r = endoom({"pack", dir / "pic.bin", "-o", dir / "new.wad", "endtext"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> listing = reader_listing(dir / "new.wad");
@@ -132,13 +132,13 @@ TEST_F(Freedoom, InsertIntoACopyChangesOnlyTheScreen) {
   std::string copy = dir / "freedoom2.wad";
   fs::copy_file(kFreedoom2, copy);
   std::vector<std::string> before = reader_listing(kFreedoom2);
-  write_bytes(dir / "new.bin", screen(6));
+  write_file(dir / "new.bin", screen(6));
   Result r = endoom({"insert", copy, dir / "new.bin"});
   ASSERT_EQ(r.status, 0) << r.err;
   expect_only_the_screen_changed(before, copy, screen(6), dir);
   // endoom takes back out what it put in.
   ASSERT_EQ(endoom({"extract", copy, "-o", dir / "again.bin"}).status, 0);
-  EXPECT_EQ(read_bytes(dir / "again.bin"), screen(6));
+  EXPECT_EQ(read_file(dir / "again.bin"), screen(6));
 }
 
 // The editor itself on the layer host: load the real WAD's screen, edit,
@@ -152,11 +152,6 @@ class FreedoomInEditor : public layer::LayerTest {
     if (!missing.empty()) GTEST_SKIP() << missing;
     boot_mouse();
     dir.emplace();
-  }
-  static Bytes document() {
-    Bytes out(pc::kVideoBytes);
-    pc::copy_video_without_pointer(out.data());
-    return out;
   }
 };
 

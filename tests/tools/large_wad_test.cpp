@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 #include "tests/tools/tool_support.h"
 
 namespace tools_test {
@@ -173,12 +173,12 @@ class LargeWad : public ::testing::Test {
   void SetUp() override {
     here.cwd = dir.path();
     lumps = make_big_wad(wad, kGiB, screen(1));
-    write_bytes(dir / "pic.bin", screen(2));
+    write_file(dir / "pic.bin", screen(2));
     ASSERT_EQ(stat_of(wad).st_size, static_cast<off_t>(kGiB));
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizers' own memory comes on top: what a tiny WAD costs is
     // the floor.
-    write_bytes(dir / "tiny.wad", build_wad("PWAD", {{"ENDOOM", screen(3)}}));
+    write_file(dir / "tiny.wad", build_wad("PWAD", {{"ENDOOM", screen(3)}}));
     Result tiny = endoom({"list", "tiny.wad"}, here);
     limit_kb += tiny.max_rss_kb;
 #endif
@@ -207,12 +207,12 @@ TEST_F(LargeWad, ItsScreenIsExtractedShownAndExportedInAFewMegabytes) {
   Result extracted = run({"extract", "big.wad", "-o", "out.bin"});
   ASSERT_EQ(extracted.status, 0) << extracted.err;
   expect_small(extracted);
-  EXPECT_EQ(read_bytes(dir / "out.bin"), screen(1));
+  EXPECT_EQ(read_file(dir / "out.bin"), screen(1));
 
   Result shown = run({"show", "big.wad"});
   ASSERT_EQ(shown.status, 0) << shown.err;
   expect_small(shown);
-  write_bytes(dir / "small.bin", screen(1));
+  write_file(dir / "small.bin", screen(1));
   EXPECT_EQ(shown.out, run({"show", "small.bin"}).out);
 
   Result exported = run({"export", "big.wad:ENDOOM", "-o", "out.ans"});
@@ -267,7 +267,7 @@ TEST_F(LargeWad, ALumpOfTheSameSizeIsWrittenInPlace) {
   // Only those 4000 bytes changed.
   EXPECT_EQ(first_difference(dir / "copy.wad", 0, wad, 0, 780), -1);
   EXPECT_EQ(first_difference(dir / "copy.wad", 4780, wad, 4780, kGiB - 4780), -1);
-  write_bytes(dir / "want.bin", screen(2));
+  write_file(dir / "want.bin", screen(2));
   EXPECT_EQ(first_difference(dir / "want.bin", 0, wad, 780, 4000), -1);
 }
 
@@ -276,8 +276,8 @@ TEST_F(LargeWad, ALumpOfTheSameSizeIsWrittenInPlace) {
 TEST(LargeWadAtATerminal, ARewriteShowsItsProgressAndClearsIt) {
   TempDir dir;
   make_big_wad(dir / "big.wad", 300 << 20, screen(1));
-  write_bytes(dir / "small.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
-  write_bytes(dir / "pic.bin", screen(2));
+  write_file(dir / "small.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
+  write_file(dir / "pic.bin", screen(2));
   for (const std::string name : {"big.wad", "small.wad"}) {
     SCOPED_TRACE(name);
     e2e::PtyTerminal t;

@@ -17,12 +17,16 @@
 
 #include "mouse/mouse.h"
 #include "screen/endoom_file.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wad_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using support::Bytes;
+using support::put_le32;
+using support::screen;
 
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 constexpr long kGrowthLimitKb = 16 * 1024;
@@ -31,19 +35,11 @@ constexpr long kGrowthLimitKb = 16 * 1024;
 constexpr uint64_t kEndoomAt = 12, kHugeAt = 4012, kDirAt = kGiB - 32;
 constexpr uint64_t kHugeSize = kDirAt - kHugeAt;
 
-void put_le32(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 uint32_t le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-Bytes screen(uint8_t seed) {
-  Bytes s(4000);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<uint8_t>(i * 13 + i / 160 + seed);
-  return s;
-}
 Bytes marks(uint8_t seed) {
   Bytes b(4096);
   for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7 + seed);
@@ -74,18 +70,18 @@ void make_big_wad(const std::string& path) {
   ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kGiB)), 0);
   Bytes header(12);
   std::memcpy(header.data(), "PWAD", 4);
-  put_le32(&header[4], 2);
-  put_le32(&header[8], kDirAt);
+  put_le32(header, 4, 2);
+  put_le32(header, 8, kDirAt);
   write_at(fd, header, 0);
   write_at(fd, screen(1), kEndoomAt);
   write_at(fd, marks(1), kHugeAt);
   write_at(fd, marks(2), kDirAt - 4096);
   Bytes dir(32);
-  put_le32(&dir[0], kEndoomAt);
-  put_le32(&dir[4], 4000);
+  put_le32(dir, 0, kEndoomAt);
+  put_le32(dir, 4, 4000);
   std::memcpy(&dir[8], "ENDOOM", 6);
-  put_le32(&dir[16], kHugeAt);
-  put_le32(&dir[20], kHugeSize);
+  put_le32(dir, 16, kHugeAt);
+  put_le32(dir, 20, kHugeSize);
   std::memcpy(&dir[24], "HUGE", 4);
   write_at(fd, dir, kDirAt);
   close(fd);
@@ -126,32 +122,13 @@ Measured in_child(const std::function<int()>& call) {
 
 class LargeWadInEditor : public layer::LayerTest {
  protected:
-  fs::path dir;
-  std::string wad;
+  support::TempDir dir;
+  const std::string wad = dir.file("big.wad");
 
   void SetUp() override {
     LayerTest::SetUp();
     boot_mouse();
-    char tmpl[] = "/tmp/vellumix-bigwad-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    wad = (dir / "big.wad").string();
     make_big_wad(wad);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    LayerTest::TearDown();
-  }
-  static Bytes document() {
-    Bytes out(pc::kVideoBytes);
-    pc::copy_video_without_pointer(out.data());
-    return out;
-  }
-  static void show(const Bytes& image) {
-    mouse_hide();
-    std::memcpy(pc::video.bytes, image.data(), image.size());
-    mouse_show();
   }
   static struct stat stat_of(const std::string& path) {
     struct stat st {};

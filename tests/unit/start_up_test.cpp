@@ -8,7 +8,9 @@
 #include "app/start_up.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/temp_dir.h"
 
 using namespace script;
 
@@ -34,20 +36,8 @@ std::vector<uint8_t> patterned_screen(int seed) {
   return s;
 }
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/vellumix-test-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using support::TempDir;
+using support::write_file;
 
 }  // namespace
 

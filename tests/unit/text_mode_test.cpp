@@ -138,7 +138,7 @@ TEST(TextMode, TypingKeepsTheBackgroundAndTakesTheCurrentForeground) {
     if (c.blink) s.ctrl_key('k');
     s.click(10, 5).text("Q");
     run_on(doc, s);
-    Screen now = shown();
+    Screen now = document();
     EXPECT_EQ(ch_of(now, 10, 5), 'Q');
     EXPECT_EQ(attr_of(now, 10, 5), c.typed);
     EXPECT_EQ(differences(now, doc), std::vector<Place>{(Place{10, 5})});
@@ -160,7 +160,7 @@ TEST(TextMode, BackspaceBlanksTheCellBeforeInReadingOrder) {
     Screen doc = pattern(2);
     set_cell(doc, c.erased.col, c.erased.row, 'x', 0x5A);
     run_on(doc, Script().click(c.from.col, c.from.row).key(kBackspace));
-    Screen now = shown();
+    Screen now = document();
     EXPECT_EQ(ch_of(now, c.erased.col, c.erased.row), ' ');
     EXPECT_EQ(attr_of(now, c.erased.col, c.erased.row), 0x57) << "background kept, current foreground";
     EXPECT_EQ(differences(now, doc), std::vector<Place>{c.erased});
@@ -173,11 +173,11 @@ TEST(TextMode, BackspaceOnTheFirstCellErasesNothingAndGoesToTheLast) {
   WorkDir dir;
   Screen doc = pattern(3);
   run_on(doc, Script().key(kBackspace));
-  EXPECT_EQ(shown(), doc);
+  EXPECT_EQ(document(), doc);
   EXPECT_EQ(cursor(), (Place{80, 25}));
 
   run_on(doc, Script().key(kBackspace).text("z"));
-  Screen now = shown();
+  Screen now = document();
   EXPECT_EQ(ch_of(now, 80, 25), 'z');
   EXPECT_EQ(differences(now, doc), std::vector<Place>{(Place{80, 25})});
 }
@@ -207,7 +207,7 @@ TEST(TextMode, CharactersWithoutACommandAreTyped) {
     SCOPED_TRACE(c.what);
     run({}, Script().click(30, 12).key(c.word, c.shift).text("x"));
     EXPECT_EQ(char_at(30, 12), c.typed);
-    EXPECT_EQ(attr_of(shown(), 30, 12), 7);
+    EXPECT_EQ(attr_of(document(), 30, 12), 7);
     EXPECT_EQ(char_at(31, 12), 'x') << "still text editing, one cell on";
     EXPECT_EQ(cursor(), (Place{32, 12}));
   }
@@ -258,7 +258,7 @@ TEST(TextMode, KeysWithoutACommandDoNothing) {
     WorkDir dir;
     Screen doc = pattern(4);
     run_on(doc, Script().click(30, 10).key(c.word, c.shift).text("#"));
-    Screen now = shown();
+    Screen now = document();
     EXPECT_EQ(ch_of(now, 30, 10), '#');
     EXPECT_EQ(differences(now, doc), std::vector<Place>{(Place{30, 10})});
     EXPECT_TRUE(pc::video.cursor_visible);
@@ -271,12 +271,12 @@ TEST(TextMode, AClickMovesTheCurrentCellAndChangesNoCell) {
     WorkDir dir;
     Screen doc = pattern(5);
     run_on(doc, Script().click(33, 7, button));
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     EXPECT_EQ(cursor(), (Place{33, 7}));
     EXPECT_TRUE(pc::video.cursor_visible);
 
     run_on(doc, Script().text("ab").click(33, 7, button).text("c"));
-    Screen now = shown();
+    Screen now = document();
     EXPECT_EQ(ch_of(now, 33, 7), 'c');
     EXPECT_EQ(row_text(1, 1, 2), "ab");
     EXPECT_EQ(differences(now, doc), (std::vector<Place>{{1, 1}, {2, 1}, {33, 7}}));
@@ -288,7 +288,7 @@ TEST(TextMode, RefusedQuitKeepsScreenAndCurrentCell) {
   Screen doc = pattern(6);
   Result r = run_on(doc, Script().click(20, 20).key(kEsc).text("n"));
   EXPECT_TRUE(r.script_exhausted);
-  EXPECT_EQ(shown(), doc);
+  EXPECT_EQ(document(), doc);
   EXPECT_EQ(cursor(), (Place{20, 20}));
   EXPECT_TRUE(pc::video.cursor_visible);
 }
@@ -305,7 +305,7 @@ TEST(TextMode, CtrlBAndCtrlDLeaveWithTheCursorOff) {
 TEST(TextMode, BlinkAppliesToWhatIsTypedAfterwards) {
   run({}, Script().text("a").ctrl_key('k').text("b").ctrl_key('k').text("c"));
   EXPECT_EQ(row_text(1, 1, 3), "abc");
-  Screen now = shown();
+  Screen now = document();
   EXPECT_EQ(attr_of(now, 1, 1), 0x07);
   EXPECT_EQ(attr_of(now, 2, 1), 0x87);
   EXPECT_EQ(attr_of(now, 3, 1), 0x07);
