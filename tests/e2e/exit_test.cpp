@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/e2e_editor.h"
+#include "tests/support/placed_wad.h"
 
 namespace e2e {
 namespace {
@@ -264,68 +265,23 @@ TEST_P(TermDuringABurst, EndsWithinASecond) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, TermDuringABurst, ::testing::Range(0, 20));
 
-// A WAD of about 300 MB, mostly a hole: its ENDOOM lump holds the picture,
-// a large lump follows. Saving it rewrites every byte.
 // A WAD whose save takes a while: its ENDOOM has a record after the screen
 // (4128 bytes), so a save rewrites the file, streaming a large lump of real
 // bytes (no holes, which would copy at once) through.
 void write_large_wad(const fs::path& path, const Picture& picture) {
-  constexpr uint32_t kLarge = 160u << 20;
-  constexpr uint32_t kScreenLump = 4128;
-  constexpr uint32_t kDirectory = 12 + kScreenLump + kLarge;
-  std::string head = "PWAD";
-  auto le32 = [](std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  le32(head, 2);
-  le32(head, kDirectory);
-  head += picture.bytes();
-  head += std::string(kScreenLump - 4000, 'R');
-  std::string directory;
-  auto entry = [&](uint32_t offset, uint32_t size, std::string name) {
-    le32(directory, offset);
-    le32(directory, size);
-    name.resize(8, '\0');
-    directory += name;
-  };
-  entry(12, kScreenLump, "ENDOOM");
-  entry(12 + kScreenLump, kLarge, "BIGLUMP");
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
-  const std::string chunk(1u << 20, 'Z');
-  for (uint32_t at = 0; at < kLarge; at += static_cast<uint32_t>(chunk.size())) {
-    ASSERT_EQ(pwrite(fd, chunk.data(), chunk.size(), 12 + kScreenLump + at), static_cast<ssize_t>(chunk.size()));
-  }
-  ASSERT_EQ(pwrite(fd, directory.data(), directory.size(), kDirectory), static_cast<ssize_t>(directory.size()));
-  close(fd);
+  constexpr uint64_t kLarge = 160u << 20;
+  constexpr uint64_t kScreenLump = 4128;
+  constexpr uint64_t kDirectory = 12 + kScreenLump + kLarge;
+  support::Bytes screen_lump = support::bytes_of(picture.bytes());
+  screen_lump.resize(kScreenLump, 'R');
+  support::write_placed_wad(path, kDirectory + 32, {{"ENDOOM", 12, kScreenLump}, {"BIGLUMP", 12 + kScreenLump, kLarge}},
+                            kDirectory, {{12, screen_lump}});
+  const support::Bytes chunk(1u << 20, 'Z');
+  for (uint64_t at = 0; at < kLarge; at += chunk.size()) support::write_at(path, chunk, 12 + kScreenLump + at);
 }
 
 // The ENDOOM lump as the WAD's directory places it.
-std::string endoom_of(const fs::path& path) {
-  std::string out;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return out;
-  unsigned char head[12];
-  auto le32 = [](const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-  };
-  if (pread(fd, head, 12, 0) == 12) {
-    uint32_t count = le32(head + 4), at = le32(head + 8);
-    for (uint32_t i = 0; i < count && i < 64; ++i) {
-      unsigned char e[16];
-      if (pread(fd, e, 16, at + 16 * i) != 16) break;
-      if (std::string(reinterpret_cast<char*>(e + 8), 6) == "ENDOOM" && e[14] == 0) {
-        out.resize(le32(e + 4));
-        if (pread(fd, out.data(), out.size(), le32(e)) != static_cast<ssize_t>(out.size())) out.clear();
-        break;
-      }
-    }
-  }
-  close(fd);
-  return out;
-}
+std::string endoom_of(const fs::path& path) { return support::string_of(support::placed_lump(path, "ENDOOM")); }
 
 TEST(TermDuringALongSave, TheSaveFinishesAndTheEditorEndsWithinASecond) {
   Editor e(kMiddle);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/e2e_editor.h"
+#include "tests/support/reference_colours.h"
 
 namespace e2e {
 namespace {
@@ -139,21 +140,6 @@ struct Depth {
 
 class ColourDepth : public ::testing::TestWithParam<Depth> {};
 
-// What xterm shows for a 256-colour index from 16 on. (libvterm's own
-// palette has another cube, so its RGB for these is not what users see.)
-Rgb xterm256_rgb(int index) {
-  if (index >= 232) {
-    auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
-    return {grey, grey, grey};
-  }
-  static constexpr uint8_t level[6] = {0, 95, 135, 175, 215, 255};
-  int i = index - 16;
-  return {level[i / 36], level[(i / 6) % 6], level[i % 6]};
-}
-
-// Index of PC colour 0-7 among the SGR colours 30-37.
-constexpr int kSgrOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 TEST_P(ColourDepth, PaletteIsShownAsTheTerminalCan) {
   Picture picture(' ', 0x07);
   for (int i = 0; i < 16; ++i) picture.set(i, 0, 0xDB, static_cast<uint8_t>(i == 0 ? 0x70 : i));
@@ -184,14 +170,14 @@ TEST_P(ColourDepth, PaletteIsShownAsTheTerminalCan) {
       // is never more than 10 off in a channel for these colours.
       ASSERT_TRUE(k.indexed);
       ASSERT_GE(k.index, 16);
-      Rgb shown = xterm256_rgb(k.index);
+      Rgb shown = Rgb::hex(support::xterm256_rgb(k.index));
       EXPECT_LE(std::abs(shown.r - want.r), 10) << shown;
       EXPECT_LE(std::abs(shown.g - want.g), 10) << shown;
       EXPECT_LE(std::abs(shown.b - want.b), 10) << shown;
     } else {
       // SGR 30-37 and 90-97 (or bold with 30-37 for the bright ones).
       ASSERT_TRUE(k.indexed);
-      int base = kSgrOrder[colour & 7];
+      int base = support::kAnsiOfPc[colour & 7];
       if (colour < 8) {
         EXPECT_EQ(k.index, base);
       } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/e2e_editor.h"
+#include "tests/support/help_text.h"
 
 namespace e2e {
 namespace {
@@ -35,26 +36,12 @@ std::string text_problem(const PtyTerminal& t, int col, int row, std::string_vie
   return {};
 }
 
-const char* const kHelpLines[] = {
-    "  F1      = HELP",
-    "  F2      = SAVE ENDOOM FILE",
-    "  F3      = LOAD ENDOOM FILE",
-    "  ALT-C   = COPY SCREEN TO CLIPBOARD",
-    "  ALT-V   = PASTE SCREEN FROM CLIPBOARD",
-    "  CTRL-C  = CHANGE COLOUR",
-    "  CTRL-T  = CHANGE TO TEXT EDITING MODE",
-    "  CTRL-D  = CHANGE TO DRAWING MODE",
-    "  CTRL-B  = CHANGE TO BOX MODE",
-    "  CTRL=K  = TOGGLE TEXT BLINK",
-    "  ESC     = QUIT VELLUMIX",
-};
-
 // Everything the help window shows, whichever mode opened it.
 std::string help_problem(const PtyTerminal& t) {
   std::string p = text_problem(t, 33, 4, " VELLUMIX Help ", 0x1F);
   if (!p.empty()) return "title " + p;
   for (int i = 0; i < 11; ++i) {
-    p = text_problem(t, 13, 5 + i, kHelpLines[i], 0x17);
+    p = text_problem(t, 13, 5 + i, support::kHelpLines[i], 0x17);
     if (!p.empty()) return "line " + std::to_string(i + 1) + " " + p;
   }
   p = text_problem(t, 13, 17, " VELLUMIX v1.0", 0x17);

@@ -21,6 +21,10 @@ Out read_file(const std::filesystem::path& path) {
   return Out(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// The same bytes in the other container.
+inline Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
+inline std::string string_of(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
 // The file made to hold exactly these bytes; throws when it can't be, so a
 // test never goes on with a file it did not write.
 void write_file(const std::filesystem::path& path, std::string_view bytes);

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/reference_colours.h"
+
 namespace e2e {
 
 char32_t cp437_glyph(uint8_t ch) {
@@ -35,12 +37,7 @@ char32_t cp437_glyph(uint8_t ch) {
   return high[ch - 0x80];
 }
 
-Rgb pc_colour(int index) {
-  static constexpr uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  return Rgb::hex(palette[index & 15]);
-}
+Rgb pc_colour(int index) { return Rgb::hex(support::kPcPalette[index & 15]); }
 
 Picture::Picture(uint8_t ch, uint8_t attr) {
   bytes_.resize(kCols * kRows * 2);

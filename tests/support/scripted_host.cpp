@@ -281,4 +281,13 @@ std::string row_text(int row, int from_col, int to_col) {
 
 std::vector<uint8_t> screen_bytes() { return {pc::video.bytes, pc::video.bytes + sizeof pc::video.bytes}; }
 
+std::vector<uint8_t> cleared_screen() {
+  std::vector<uint8_t> s(sizeof pc::video.bytes);
+  for (size_t i = 0; i < s.size(); i += 2) {
+    s[i] = ' ';
+    s[i + 1] = 7;
+  }
+  return s;
+}
+
 }  // namespace script

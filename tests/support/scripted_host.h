@@ -115,5 +115,7 @@ uint8_t char_at(int col, int row);
 uint8_t attr_at(int col, int row);
 std::string row_text(int row, int from_col = 1, int to_col = 80);
 std::vector<uint8_t> screen_bytes();
+// The canvas start-up clears to: blanks in attribute 7.
+std::vector<uint8_t> cleared_screen();
 
 }  // namespace script

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/reference_colours.h"
 #include "tests/support/vterm_screen.h"
 #include "vga/cp437.h"
 
@@ -97,39 +98,13 @@ std::string draw(Renderer& r, const pc::Video& v, bool blink_shown = true) {
   return out;
 }
 
-const int kAnsiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-long distance(uint32_t a, uint32_t b) {
-  long d = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    long x = static_cast<long>((a >> shift) & 0xFF) - static_cast<long>((b >> shift) & 0xFF);
-    d += x * x;
-  }
-  return d;
-}
+using support::kAnsiOfPc;
+using support::nearest_xterm256_distance;
+using support::rgb_distance;
+using support::xterm256_rgb;
 
 uint32_t rgb_of(const vt::Colour& c) {
   return uint32_t{c.rgb.r} << 16 | uint32_t{c.rgb.g} << 8 | c.rgb.b;
-}
-
-// xterm's colours 16-255. libvterm has other values there, so what the
-// terminal is checked for is the index, and the index against these.
-uint32_t xterm_rgb(int index) {
-  static const int levels[6] = {0, 95, 135, 175, 215, 255};
-  if (index >= 232) {
-    uint32_t v = static_cast<uint32_t>(8 + 10 * (index - 232));
-    return v << 16 | v << 8 | v;
-  }
-  int i = index - 16;
-  return static_cast<uint32_t>(levels[i / 36]) << 16 |
-         static_cast<uint32_t>(levels[i / 6 % 6]) << 8 | static_cast<uint32_t>(levels[i % 6]);
-}
-
-long nearest_xterm_distance(uint32_t rgb) {
-  long best = -1;
-  for (int i = 16; i < 256; ++i)
-    if (best < 0 || distance(rgb, xterm_rgb(i)) < best) best = distance(rgb, xterm_rgb(i));
-  return best;
 }
 
 // Whether the terminal shows PC colour `colour` as the renderer of this
@@ -141,7 +116,7 @@ long nearest_xterm_distance(uint32_t rgb) {
       if (!c.indexed && !c.is_default && rgb_of(c) == want) return ::testing::AssertionSuccess();
       break;
     case ColourDepth::Cube256:
-      if (c.indexed && c.index >= 16 && distance(want, xterm_rgb(c.index)) == nearest_xterm_distance(want))
+      if (c.indexed && c.index >= 16 && rgb_distance(want, xterm256_rgb(c.index)) == nearest_xterm256_distance(want))
         return ::testing::AssertionSuccess();
       break;
     case ColourDepth::Basic16:

@@ -17,6 +17,7 @@
 
 #include "vga/cp437.h"
 #include "vga/palette.h"
+#include "tests/support/reference_colours.h"
 #include "tests/support/vterm_screen.h"
 #include "tests/support/wad_checks.h"
 #include "tests/tools/tool_support.h"
@@ -25,10 +26,8 @@
 namespace tools_test {
 namespace {
 
-// The PC text palette and the ANSI order of its first eight colours.
-constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+using support::kAnsiOfPc;
+using support::kPcPalette;
 
 // Every character value and every attribute value, blink bits included.
 Bytes all_values_screen() {
@@ -238,15 +237,15 @@ class EndoomShow : public EndoomTool, public ::testing::WithParamInterface<Depth
 ::testing::AssertionResult colour_is(const vt::Colour& got, int pc, vga::ColourDepth depth) {
   switch (depth) {
     case vga::ColourDepth::TrueColour:
-      if (!got.indexed && got.rgb == vt::Rgb::hex(kPcRgb[pc])) return ::testing::AssertionSuccess();
+      if (!got.indexed && got.rgb == vt::Rgb::hex(kPcPalette[pc])) return ::testing::AssertionSuccess();
       break;
     case vga::ColourDepth::Cube256:
-      if (got.indexed && got.index == vga::nearest_xterm256(kPcRgb[pc]) && got.index >= 16) {
+      if (got.indexed && got.index == vga::nearest_xterm256(kPcPalette[pc]) && got.index >= 16) {
         return ::testing::AssertionSuccess();
       }
       break;
     case vga::ColourDepth::Basic16:
-      if (got.indexed && got.index == kAnsiOf[pc & 7] + (pc & 8)) return ::testing::AssertionSuccess();
+      if (got.indexed && got.index == kAnsiOfPc[pc]) return ::testing::AssertionSuccess();
       break;
   }
   ::testing::AssertionResult failure = ::testing::AssertionFailure() << "PC colour " << pc << " shown as ";
@@ -263,6 +262,22 @@ void show_in(vt::Screen& terminal, const std::string& output) {
     bytes += c;
   }
   terminal.feed(bytes);
+}
+
+// Every cell of the screen s shown with its glyph, the cursor on the line
+// after it; a few glyphs checked against the code page itself.
+void expect_glyphs_shown(const vt::Screen& v, const Bytes& s) {
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      SCOPED_TRACE(cell_name(col, row));
+      ASSERT_EQ(v.cell(col, row).glyph(), vga::cp437_to_unicode(s[static_cast<size_t>(row * 80 + col) * 2]));
+    }
+  }
+  EXPECT_EQ(v.cursor(), std::pair(0, 25));
+  EXPECT_EQ(v.cell(1, 0).glyph(), U'\u263A');   // 1: smiley
+  EXPECT_EQ(v.cell(0, 0).glyph(), U' ');        // 0: blank
+  EXPECT_EQ(v.cell(59, 2).glyph(), U'\u2588');  // cell 219 = 0xDB: full block
+  EXPECT_EQ(v.cell(15, 3).glyph(), U'\u00A0');  // cell 255: no-break space
 }
 
 TEST_P(EndoomShow, PrintsTheScreenAsTheTerminalShowsIt) {
@@ -293,24 +308,18 @@ TEST_P(EndoomShow, PrintsTheScreenAsTheTerminalShowsIt) {
 
   vt::Screen v(80, 26);
   show_in(v, r.out);
+  ASSERT_NO_FATAL_FAILURE(expect_glyphs_shown(v, s));
   for (int row = 0; row < 25; ++row) {
     for (int col = 0; col < 80; ++col) {
       SCOPED_TRACE(cell_name(col, row));
-      uint8_t ch = s[static_cast<size_t>(row * 80 + col) * 2], attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
+      uint8_t attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
       const vt::Cell cell = v.cell(col, row);
-      ASSERT_EQ(cell.glyph(), vga::cp437_to_unicode(ch));
       ASSERT_TRUE(colour_is(cell.fg, attr & 15, c.depth));
       ASSERT_TRUE(colour_is(cell.bg, (attr >> 4) & 7, c.depth));
       ASSERT_EQ(cell.blink, (attr & 0x80) != 0);
       ASSERT_FALSE(cell.bold);
     }
   }
-  EXPECT_EQ(v.cursor(), std::pair(0, 25));
-  // A few glyphs checked against the code page itself.
-  EXPECT_EQ(v.cell(1, 0).glyph(), U'\u263A');   // 1: smiley
-  EXPECT_EQ(v.cell(0, 0).glyph(), U' ');        // 0: blank
-  EXPECT_EQ(v.cell(59, 2).glyph(), U'\u2588');  // cell 219 = 0xDB: full block
-  EXPECT_EQ(v.cell(15, 3).glyph(), U'\u00A0');  // cell 255: no-break space
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -360,16 +369,9 @@ TEST_F(EndoomTool, ShowWithoutColoursWritesTheGlyphsAlone) {
       }
       vt::Screen v(80, 26);
       show_in(v, r.out);
-      for (int row = 0; row < 25; ++row) {
-        for (int col = 0; col < 80; ++col) {
-          SCOPED_TRACE(cell_name(col, row));
-          ASSERT_EQ(v.cell(col, row).glyph(), vga::cp437_to_unicode(s[static_cast<size_t>(row * 80 + col) * 2]));
-          ASSERT_FALSE(v.cell(col, row).blink);
-        }
-      }
-      EXPECT_EQ(v.cursor().second, 25);
-      EXPECT_EQ(v.cell(1, 0).glyph(), U'\u263A');   // 1: smiley
-      EXPECT_EQ(v.cell(59, 2).glyph(), U'\u2588');  // 0xDB: full block
+      ASSERT_NO_FATAL_FAILURE(expect_glyphs_shown(v, s));
+      for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) ASSERT_FALSE(v.cell(col, row).blink) << cell_name(col, row);
     }
   }
 }
@@ -545,8 +547,8 @@ TEST_F(EndoomTool, ExportWritesAnsiArtThatViewersShowAsTheScreen) {
         uint8_t ch = s[static_cast<size_t>(row * 80 + col) * 2], attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
         const ArtCell& cell = grid[static_cast<size_t>(row * 80 + col)];
         ASSERT_EQ(cell.ch, art_byte_for(ch));
-        ASSERT_EQ(cell.fg, kAnsiOf[attr & 7] + (attr & 8));
-        ASSERT_EQ(cell.bg, kAnsiOf[(attr >> 4) & 7]);
+        ASSERT_EQ(cell.fg, kAnsiOfPc[attr & 15]);
+        ASSERT_EQ(cell.bg, kAnsiOfPc[(attr >> 4) & 7]);
         ASSERT_EQ(cell.blink, (attr & 0x80) != 0);
       }
     }

@@ -13,8 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -159,7 +157,5 @@ Bytes reader_extract(const std::string& path, const std::string& lump, const std
   EXPECT_EQ(r.status, 0) << r.err;
   return read_file(out);
 }
-
-Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace tools_test

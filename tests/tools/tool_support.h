@@ -20,6 +20,7 @@ using support::Bytes;
 using support::TempDir;
 using support::TestLump;
 using support::build_wad;
+using support::bytes_of;
 using support::put_le32;
 using support::read_file;
 using support::screen;
@@ -51,7 +52,5 @@ std::string other_reader_missing();
 std::vector<std::string> reader_listing(const std::string& path);
 // The first lump of that name, written to out and read back.
 Bytes reader_extract(const std::string& path, const std::string& lump, const std::string& out);
-
-Bytes bytes_of(const std::string& s);
 
 }  // namespace tools_test

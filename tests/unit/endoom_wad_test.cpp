@@ -42,6 +42,14 @@ class EndoomWadTest : public layer::LayerTest {
     LayerTest::SetUp();
     boot_mouse();
   }
+  // mod.wad holding these bytes, screen(seed) saved over it: what the file
+  // holds then.
+  void save_over(const Bytes& wad, uint8_t seed, Bytes& after) {
+    write_file(dir.file("mod.wad"), wad);
+    show(screen(seed));
+    ASSERT_EQ(save_image(dir.file("mod.wad").c_str()), 1);
+    after = read_file(dir.file("mod.wad"));
+  }
 };
 
 TEST_F(EndoomWadTest, LoadsTheWadsScreenLump) {
@@ -317,10 +325,8 @@ TEST_F(EndoomWadTest, SaveKeepsALumpThatCoversTheHeader) {
   put_le32(before, before.size() - 16, 0);
   put_le32(before, before.size() - 12, 15);
   Bytes loader(before.begin(), before.begin() + 15);
-  write_file(dir.file("mod.wad"), before);
-  show(screen(2));
-  ASSERT_EQ(save_image(dir.file("mod.wad").c_str()), 1);
-  Bytes after = read_file(dir.file("mod.wad"));
+  Bytes after;
+  ASSERT_NO_FATAL_FAILURE(save_over(before, 2, after));
   wad::Directory new_dir = directory_of(after);
   ASSERT_EQ(new_dir.lumps.size(), 3u);
   EXPECT_EQ(lump_bytes(after, new_dir.lumps[1]), loader);
@@ -336,10 +342,8 @@ TEST_F(EndoomWadTest, SaveIntoAScreenLumpThatHoldsTheDirectoryKeepsAWad) {
   put_le32(wad, 3996, 12);
   put_le32(wad, 4000, 4000);
   std::memcpy(&wad[4004], "ENDOOM", 6);
-  write_file(dir.file("mod.wad"), wad);
-  show(screen(3));
-  ASSERT_EQ(save_image(dir.file("mod.wad").c_str()), 1);
-  Bytes after = read_file(dir.file("mod.wad"));
+  Bytes after;
+  ASSERT_NO_FATAL_FAILURE(save_over(wad, 3, after));
   wad::Directory new_dir = directory_of(after);
   ASSERT_EQ(new_dir.lumps.size(), 1u);
   EXPECT_EQ(lump_bytes(after, new_dir.lumps[0]), screen(3));
@@ -351,10 +355,8 @@ TEST_F(EndoomWadTest, SaveKeepsTheScreenLumpsNameBytes) {
   Bytes before = build_wad("PWAD", {{"endoom", Bytes(3999, 1)}, {"MAP01", {}}});
   size_t entry = before.size() - 32;
   before[entry + 8 + 7] = 0x5A;
-  write_file(dir.file("mod.wad"), before);
-  show(screen(4));
-  ASSERT_EQ(save_image(dir.file("mod.wad").c_str()), 1);
-  Bytes after = read_file(dir.file("mod.wad"));
+  Bytes after;
+  ASSERT_NO_FATAL_FAILURE(save_over(before, 4, after));
   wad::Directory new_dir = directory_of(after);
   ASSERT_EQ(new_dir.lumps.size(), 2u);
   size_t new_entry = new_dir.offset;

@@ -35,16 +35,6 @@ using support::build_wad;
 using support::only_lump_replaced;
 using support::put_le32;
 
-// Start-up's cleared canvas: blanks in attribute 7.
-Screen blank_screen() {
-  Screen s(4000);
-  for (size_t i = 0; i < s.size(); i += 2) {
-    s[i] = ' ';
-    s[i + 1] = 7;
-  }
-  return s;
-}
-
 std::string failed_load(const std::string& name) { return "\n\nPlease check file " + name + ", I can't load it!\n"; }
 
 // The error window's message, where it shows it.
@@ -137,7 +127,7 @@ TEST_P(BlankWad, OpensBlankAndGetsEndoomOnSave) {
   Result r = run({row.name}, Script());
   EXPECT_TRUE(r.script_exhausted) << "editing: " << r.out;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(document(), blank_screen());
+  EXPECT_EQ(document(), cleared_screen());
   EXPECT_EQ(std::string(file_name), row.name);
   EXPECT_FALSE(document_changed()) << "the blank screen is what was loaded";
   EXPECT_EQ(changed_on_disk(row.name), 0);
@@ -150,7 +140,7 @@ TEST_P(BlankWad, OpensBlankAndGetsEndoomOnSave) {
   const Script typing = Script().click(5, 6).text("hi");
   run({row.name}, typing);
   const Screen edited = document();
-  ASSERT_NE(edited, blank_screen());
+  ASSERT_NE(edited, cleared_screen());
   r = run({row.name}, then(then(typing, Script().key(kF2).key(kEnter)), kQuit));
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(only_lump_replaced(before, read_file(row.name), row.lumps.size(), edited, "ENDOOM"))
