@@ -29,37 +29,6 @@ std::string missing_prerequisite() {
   return other_reader_missing();
 }
 
-// The line of the first lump of that name.
-size_t line_of(const std::vector<std::string>& listing, const std::string& name) {
-  for (size_t i = 1; i < listing.size(); ++i) {
-    if (listing[i].rfind(name + " ", 0) == 0) return i;
-  }
-  return 0;
-}
-
-// After a screen went into a copy: the copy still reads as a WAD of the
-// same kind, every lump but the screen's is the same, and the screen's
-// lump holds the new bytes.
-void expect_only_the_screen_changed(const std::vector<std::string>& before, const std::string& copy,
-                                    const Bytes& screen, const TempDir& dir) {
-  std::vector<std::string> after = reader_listing(copy);
-  ASSERT_EQ(after.size(), before.size());
-  size_t endoom = line_of(before, "ENDOOM");
-  ASSERT_GT(endoom, 0u);
-  ASSERT_EQ(line_of(after, "ENDOOM"), endoom);
-  EXPECT_EQ(after[0], before[0]);
-  size_t differing = 0;
-  for (size_t i = 0; i < after.size(); ++i) {
-    if (i != endoom && after[i] != before[i]) {
-      ADD_FAILURE() << "lump " << i << " was " << before[i] << ", now " << after[i];
-      if (++differing > 5) break;
-    }
-  }
-  EXPECT_EQ(after[endoom].rfind("ENDOOM 4000 ", 0), 0u) << after[endoom];
-  EXPECT_NE(after[endoom], before[endoom]);
-  EXPECT_EQ(reader_extract(copy, "ENDOOM", dir / "check.lmp"), screen);
-}
-
 class Freedoom : public ::testing::Test {
  protected:
   TempDir dir;
@@ -135,7 +104,7 @@ TEST_F(Freedoom, InsertIntoACopyChangesOnlyTheScreen) {
   write_file(dir / "new.bin", screen(6));
   Result r = endoom({"insert", copy, dir / "new.bin"});
   ASSERT_EQ(r.status, 0) << r.err;
-  expect_only_the_screen_changed(before, copy, screen(6), dir);
+  EXPECT_TRUE(support::only_the_screen_changed(before, copy, screen(6), dir / "check.lmp"));
   // endoom takes back out what it put in.
   ASSERT_EQ(endoom({"extract", copy, "-o", dir / "again.bin"}).status, 0);
   EXPECT_EQ(read_file(dir / "again.bin"), screen(6));
@@ -172,7 +141,7 @@ TEST_F(FreedoomInEditor, LoadEditAndSaveBackIntoACopy) {
   Bytes edited = document();
   ASSERT_NE(edited, original);
   ASSERT_EQ(save_image(copy.c_str()), 1);
-  expect_only_the_screen_changed(before, copy, edited, *dir);
+  EXPECT_TRUE(support::only_the_screen_changed(before, copy, edited, *dir / "check.lmp"));
 
   fill_pattern(2);
   ASSERT_EQ(load_image(copy.c_str()), 1);

@@ -8,12 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -129,33 +126,6 @@ Result endoom(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> argv = {ENDOOM_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv, options);
-}
-
-namespace {
-// Debian's own interpreter, where python3-omg installs.
-const std::string kPython = "/usr/bin/python3";
-}  // namespace
-
-std::string other_reader_missing() {
-  if (access(kPython.c_str(), X_OK) != 0 || run_program({kPython, "-c", "import omg.wadio"}).status != 0) {
-    return "omgifol is missing (apt-get install python3-omg)";
-  }
-  return "";
-}
-
-std::vector<std::string> reader_listing(const std::string& path) {
-  Result r = run_program({kPython, WAD_READER, "list", path});
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-Bytes reader_extract(const std::string& path, const std::string& lump, const std::string& out) {
-  Result r = run_program({kPython, WAD_READER, "extract", path, lump, out});
-  EXPECT_EQ(r.status, 0) << r.err;
-  return read_file(out);
 }
 
 }  // namespace tools_test

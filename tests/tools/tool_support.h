@@ -1,5 +1,5 @@
 // Running `endoom` and other programs as a shell would (posix_spawn, pipes
-// for standard output and error, no shell), and a WAD reader that is not ours.
+// for standard output and error, no shell).
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/other_reader.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wad_builder.h"
 
@@ -21,8 +22,11 @@ using support::TempDir;
 using support::TestLump;
 using support::build_wad;
 using support::bytes_of;
+using support::other_reader_missing;
 using support::put_le32;
 using support::read_file;
+using support::reader_extract;
+using support::reader_listing;
 using support::screen;
 using support::write_file;
 
@@ -44,13 +48,5 @@ struct RunOptions {
 Result run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
 // The built endoom with these arguments.
 Result endoom(const std::vector<std::string>& args, const RunOptions& options = {});
-
-// omgifol, a WAD reader that is not ours, through tests/tools/wad_reader.py.
-// Why it can't be run here; empty when it can.
-std::string other_reader_missing();
-// The kind, then "NAME SIZE SHA256" per lump in directory order.
-std::vector<std::string> reader_listing(const std::string& path);
-// The first lump of that name, written to out and read back.
-Bytes reader_extract(const std::string& path, const std::string& lump, const std::string& out);
 
 }  // namespace tools_test
