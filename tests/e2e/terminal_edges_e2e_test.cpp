@@ -8,6 +8,7 @@
 #include <set>
 
 #include "tests/support/e2e_editor.h"
+#include "tests/support/proc_status.h"
 
 namespace e2e {
 namespace {
@@ -137,13 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TypedColours,
                                            DepthCase{"Truecolor", "xterm-256color", "truecolor", -1, -1}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// One character of /proc/PID/stat: R, S, T (stopped) and so on.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  auto paren = text.rfind(')');
-  return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
-}
+using support::process_state;
 
 std::vector<pid_t> children_of(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");

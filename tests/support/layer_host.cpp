@@ -38,12 +38,9 @@ void LayerTest::boot_mouse() {
 }
 
 void LayerTest::poke(int col, int row, uint8_t ch, uint8_t attr) {
-  pc::video.bytes[index(col, row)] = ch;
-  pc::video.bytes[index(col, row) + 1] = attr;
-}
-
-std::vector<uint8_t> LayerTest::video_bytes() {
-  return std::vector<uint8_t>(pc::video.bytes, pc::video.bytes + pc::kVideoBytes);
+  int at = ((row - 1) * 80 + col - 1) * 2;
+  pc::video.bytes[at] = ch;
+  pc::video.bytes[at + 1] = attr;
 }
 
 void LayerTest::fill_pattern(int seed) {

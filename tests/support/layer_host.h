@@ -46,10 +46,10 @@ class LayerTest : public ::testing::Test {
   // first steps; no call recorded so far.
   void boot_mouse();
 
-  static uint8_t ch_at(int col, int row) { return pc::video.bytes[index(col, row)]; }
-  static uint8_t attr_at(int col, int row) { return pc::video.bytes[index(col, row) + 1]; }
+  static uint8_t ch_at(int col, int row) { return support::char_at(col, row); }
+  static uint8_t attr_at(int col, int row) { return support::attr_at(col, row); }
   static void poke(int col, int row, uint8_t ch, uint8_t attr);
-  static std::vector<uint8_t> video_bytes();
+  static std::vector<uint8_t> video_bytes() { return support::screen_bytes(); }
   // Every cell different, so a misplaced copy or write shows.
   static void fill_pattern(int seed = 0);
   static std::vector<uint8_t> pattern_bytes(int seed);
@@ -58,9 +58,6 @@ class LayerTest : public ::testing::Test {
   // The image put in video memory with the pointer hidden meanwhile, as a
   // load puts it.
   static void show(const std::vector<uint8_t>& image);
-
- private:
-  static int index(int col, int row) { return ((row - 1) * 80 + col - 1) * 2; }
 };
 
 }  // namespace layer

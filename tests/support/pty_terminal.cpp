@@ -19,6 +19,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/proc_status.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -378,31 +380,17 @@ termios PtyTerminal::termios_now() const {
 }
 
 long PtyTerminal::context_switches() const {
-  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-  if (!status) throw std::runtime_error("no /proc status for the program");
-  long total = 0;
-  std::string line;
-  while (std::getline(status, line)) {
-    auto colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::string name = line.substr(0, colon);
-    if (name == "voluntary_ctxt_switches" || name == "nonvoluntary_ctxt_switches")
-      total += std::stol(line.substr(colon + 1));
-  }
-  return total;
+  long voluntary = support::status_field(pid_, "voluntary_ctxt_switches");
+  long forced = support::status_field(pid_, "nonvoluntary_ctxt_switches");
+  if (voluntary < 0 || forced < 0) throw std::runtime_error("no /proc status for the program");
+  return voluntary + forced;
 }
 
 bool PtyTerminal::wait_until_asleep(Millis timeout) {
-  auto state = [&] {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    auto paren = text.rfind(')');  // the command name may hold anything
-    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
-  };
   auto deadline = Clock::now() + timeout;
   long seen = -1;
   while (Clock::now() < deadline && status_.kind == ExitStatus::Kind::Running) {
-    long now = state() == 'S' ? context_switches() : -1;
+    long now = support::process_state(pid_) == 'S' ? context_switches() : -1;
     if (now >= 0 && now == seen) return true;
     seen = now;
     pump(5ms);

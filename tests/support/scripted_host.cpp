@@ -270,16 +270,12 @@ Result run(const std::vector<std::string>& args, const Script& s, const Options&
   return result;
 }
 
-uint8_t char_at(int col, int row) { return pc::video.bytes[((row - 1) * 80 + col - 1) * 2]; }
-uint8_t attr_at(int col, int row) { return pc::video.bytes[((row - 1) * 80 + col - 1) * 2 + 1]; }
 
 std::string row_text(int row, int from_col, int to_col) {
   std::string s;
   for (int col = from_col; col <= to_col; ++col) s += static_cast<char>(char_at(col, row));
   return s;
 }
-
-std::vector<uint8_t> screen_bytes() { return {pc::video.bytes, pc::video.bytes + sizeof pc::video.bytes}; }
 
 std::vector<uint8_t> cleared_screen() {
   std::vector<uint8_t> s(sizeof pc::video.bytes);

@@ -111,10 +111,10 @@ struct Result {
 Result run(const std::vector<std::string>& args, const Script& script, const Options& options = {});
 
 // Helpers to read video memory.
-uint8_t char_at(int col, int row);
-uint8_t attr_at(int col, int row);
+using support::attr_at;
+using support::char_at;
+using support::screen_bytes;
 std::string row_text(int row, int from_col = 1, int to_col = 80);
-std::vector<uint8_t> screen_bytes();
 // The canvas start-up clears to: blanks in attribute 7.
 std::vector<uint8_t> cleared_screen();
 

@@ -32,6 +32,11 @@ void record_driver_calls(std::vector<DriverCall>* calls) {
   pc::observe_driver(calls ? record_call : nullptr);
 }
 
+uint8_t char_at(int col, int row) { return pc::video.bytes[((row - 1) * 80 + col - 1) * 2]; }
+uint8_t attr_at(int col, int row) { return pc::video.bytes[((row - 1) * 80 + col - 1) * 2 + 1]; }
+
+Bytes screen_bytes() { return Bytes(pc::video.bytes, pc::video.bytes + pc::kVideoBytes); }
+
 Bytes document() {
   Bytes out(pc::kVideoBytes);
   pc::copy_video_without_pointer(out.data());

@@ -56,6 +56,11 @@ class TestHost : public pc::Host {
 // Every mouse driver call from now on appended to calls; nullptr stops.
 void record_driver_calls(std::vector<DriverCall>* calls);
 
+// Video memory, cells counted from 1 as the program counts them.
+uint8_t char_at(int col, int row);
+uint8_t attr_at(int col, int row);
+// All 4000 bytes as they are, the pointer's mark included.
+Bytes screen_bytes();
 // Video memory as the document holds it: the pointer's mark taken out,
 // whatever windows stand on it left in.
 Bytes document();

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -132,7 +130,7 @@ TEST_P(CopyPlaces, FirstFolderThatTakesItAndStandardErrorSaysWhere) {
   const PlaceCase& c = GetParam();
   const std::string older = "an older copy";
   if (c.older_copy_at_home) {
-    std::ofstream("home/" + pic + ".save") << older;
+    write_file("home/" + pic + ".save", older);
   }
   for (const std::string& d : c.read_only) {
     std::string why = make_read_only(d);
@@ -172,9 +170,7 @@ TEST_P(CopyPlaces, FirstFolderThatTakesItAndStandardErrorSaysWhere) {
   const fs::path copy = fs::path(c.lands_in) / name;
   EXPECT_EQ(read_file(copy), want);
   if (c.older_copy_at_home) {
-    std::ifstream f("home/" + pic + ".save");
-    std::string kept((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, older);
+    EXPECT_EQ(read_file<std::string>("home/" + pic + ".save"), older);
   }
   const std::string shown_name = c.lands_in == std::string("folder") ? picture() + ".save" : (base / copy).string();
   EXPECT_NE(r.err.find("the screen was saved to " + shown_name + "\n"), std::string::npos) << r.err;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "app/start_up.h"
 #include "console/console.h"
@@ -195,8 +194,7 @@ TEST(StartUp, HangUpWritesTheDocumentBesideTheFile) {
   // An edit first: a document as it was loaded leaves no copy.
   Result r = run({name}, Script().click(5, 6).text("x").move(40, 20).hang_up(143));
   EXPECT_EQ(r.status, 143);
-  std::ifstream copy(name + ".save.1", std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes = support::read_file(name + ".save.1");
   std::vector<uint8_t> want = pic;
   size_t edited = ((6 - 1) * 80 + 5 - 1) * 2;
   want[edited] = 'x';
