@@ -2,16 +2,13 @@
 // blink, the clipboard, loading and saving, characters beyond ASCII and a
 // large bracketed paste.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Pos = std::pair<int, int>;  // 0-based (column, row)
-
 
 // Each cell of the first row on its own background, so that typing shows
 // it keeps the cell's background; the rest a light shade, yellow on blue.
@@ -22,84 +19,11 @@ Picture striped_picture() {
   return p;
 }
 
-// Where typing with the starting foreground (light grey) lands on a cell.
-uint8_t typed_attr(uint8_t cell_attr, uint8_t foreground = 0x07) {
-  return static_cast<uint8_t>((cell_attr & 0xF0) + foreground);
-}
-
-struct Editor {
-  TempDir dir;
-  PtyTerminal t;
-  Picture doc;  // what the canvas must show (without the pointer)
-  Pos pointer{79, 24};
-
-  // Starts on pic.bin holding the picture and closes the banner.
-  void open(const Picture& picture) {
-    doc = picture;
-    write_file(dir / "pic.bin", picture.bytes());
-    t.start(editor({"pic.bin"}, dir.path()));
-    ASSERT_TRUE(wait_for_banner(t)) << t.screen_text() << printable(t.raw_output());
-    ASSERT_EQ(close_banner(t, doc, pointer), "") << t.screen_text();
-  }
-
-  ::testing::AssertionResult shows_doc() {
-    if (t.wait_until([&] { return picture_problem(t, doc, pointer).empty(); })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << picture_problem(t, doc, pointer) << "\n" << t.screen_text();
-  }
-
-  // The text cursor visible, as an underline, on the cell.
-  ::testing::AssertionResult cursor_at(Pos want) {
-    auto ok = [&] {
-      return t.cursor() == want && t.cursor_visible() && t.cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
-    };
-    if (t.wait_until(ok)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "cursor at (" << t.cursor().first << "," << t.cursor().second << ")"
-                                         << (t.cursor_visible() ? "" : " hidden") << " shape " << t.cursor_shape()
-                                         << ", want (" << want.first << "," << want.second << ")";
-  }
-
-  ::testing::AssertionResult file_holds(const std::string& name, const std::string& bytes) {
-    fs::path path = dir / name;
-    auto ok = [&] { return fs::exists(path) && read_file(path) == bytes; };
-    if (t.wait_until(ok)) return ::testing::AssertionSuccess();
-    if (!fs::exists(path)) return ::testing::AssertionFailure() << name << " was not written";
-    return ::testing::AssertionFailure() << name << ": " << image_difference(read_file(path), bytes);
-  }
-
-  // Types printable ASCII as the editor does: over the cell, keeping its
-  // background, then on to the next cell in reading order.
-  void type(Pos& at, std::string_view text, uint8_t foreground = 0x07) {
-    t.send(text);
-    for (char c : text) {
-      doc.set(at.first, at.second, static_cast<uint8_t>(c), typed_attr(doc.attr(at.first, at.second), foreground));
-      if (++at.first == Picture::kCols) {
-        at.first = 0;
-        at.second = (at.second + 1) % Picture::kRows;
-      }
-    }
-  }
-
-  void click(Pos at) {
-    t.send_mouse(MouseButton::Left, at.first, at.second, MouseAction::Press);
-    t.send_mouse(MouseButton::Left, at.first, at.second, MouseAction::Release);
-    pointer = at;
-  }
-
-  // Opens a dialog with its key and types a new name into it.
-  void dialog(std::string_view key, std::string_view title, const std::string& name) {
-    t.send(key);
-    ASSERT_TRUE(t.wait_shown(title)) << t.screen_text();
-    t.send(name);
-    ASSERT_TRUE(t.wait_shown(name)) << t.screen_text();
-    t.send(key::Enter);
-  }
-};
-
 TEST(Editing, TypeQuitRefusedSaveUnderANewNameFailedLoadAndQuit) {
   Editor e;
   ASSERT_NO_FATAL_FAILURE(e.open(striped_picture()));
   Pos at{0, 0};
-  e.type(at, "Hello");
+  at = e.type(at, "Hello");
   ASSERT_TRUE(e.shows_doc());
   // Light grey, each letter on the background of the cell it was typed over.
   for (int col = 0; col < 5; ++col) {
@@ -171,7 +95,7 @@ TEST(Editing, BackspaceEnterTabAndAClick) {
   Editor e;
   ASSERT_NO_FATAL_FAILURE(e.open(striped_picture()));
   Pos at{0, 0};
-  e.type(at, "ab");
+  at = e.type(at, "ab");
   ASSERT_TRUE(e.cursor_at({2, 0}));
   // Backspace blanks the cell before, in the typing colours, and stays there.
   e.t.send(key::Backspace);
@@ -196,7 +120,7 @@ TEST(Editing, BackspaceEnterTabAndAClick) {
   e.doc.set(79, 1, ' ', typed_attr(e.doc.attr(79, 1)));
   EXPECT_TRUE(e.cursor_at({79, 1}));
   at = {79, 1};
-  e.type(at, "Z");
+  at = e.type(at, "Z");
   EXPECT_TRUE(e.cursor_at({0, 2}));
   EXPECT_TRUE(e.shows_doc());
 }
@@ -205,11 +129,11 @@ TEST(Editing, CtrlKMakesWhatIsTypedNextBlink) {
   Editor e;
   ASSERT_NO_FATAL_FAILURE(e.open(Picture(0xB0, 0x1E)));
   Pos at{0, 0};
-  e.type(at, "a");
+  at = e.type(at, "a");
   e.t.send(key::ctrl('k'));
-  e.type(at, "b", 0x87);
+  at = e.type(at, "b", 0x87);
   e.t.send(key::ctrl('k'));
-  e.type(at, "c");
+  at = e.type(at, "c");
   ASSERT_EQ(e.doc.attr(1, 0), 0x97);
   ASSERT_TRUE(e.shows_doc());
   EXPECT_TRUE(e.cursor_at({3, 0}));
@@ -228,11 +152,11 @@ TEST(Editing, AltCThenAltVBringsTheCopyBackAfterALoadAndAModeChange) {
   Picture other(0xDB, 0x2A);
   write_file(e.dir / "other.bin", other.bytes());
   Pos at{0, 0};
-  e.type(at, "one");
+  at = e.type(at, "one");
   ASSERT_TRUE(e.shows_doc());
   e.t.send(key::alt('c'));
   Picture copied = e.doc;
-  e.type(at, "two");
+  at = e.type(at, "two");
   ASSERT_TRUE(e.shows_doc());
   ASSERT_NO_FATAL_FAILURE(e.dialog(key::F3, "Load a file", "other.bin"));
   e.doc = other;
@@ -279,7 +203,7 @@ TEST(Editing, F3LoadsATypedNameThatKeepsItsCase) {
   ASSERT_TRUE(e.shows_doc());
   EXPECT_TRUE(e.cursor_at({0, 0}));
   Pos at{0, 0};
-  e.type(at, "Q");
+  at = e.type(at, "Q");
   ASSERT_TRUE(e.shows_doc());
 
   // The save window offers the loaded name as it was typed.
@@ -298,13 +222,13 @@ TEST(Editing, AltSAndAltLSaveAndLoadLikeF2AndF3) {
   Editor e;
   ASSERT_NO_FATAL_FAILURE(e.open(striped_picture()));
   Pos at{0, 0};
-  e.type(at, "kept");
+  at = e.type(at, "kept");
   ASSERT_TRUE(e.shows_doc());
   ASSERT_NO_FATAL_FAILURE(e.dialog(key::alt('s'), "Save a file", "Kept.bin"));
   ASSERT_TRUE(e.file_holds("Kept.bin", e.doc.bytes()));
   Picture kept = e.doc;
   ASSERT_TRUE(e.shows_doc());
-  e.type(at, "lost");
+  at = e.type(at, "lost");
   ASSERT_TRUE(e.shows_doc());
   ASSERT_NO_FATAL_FAILURE(e.dialog(key::alt('l'), "Load a file", "Kept.bin"));
   e.doc = kept;

@@ -10,7 +10,8 @@
 #include <set>
 #include <string>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
+#include "tests/support/placed_wad.h"
 
 namespace e2e {
 namespace {
@@ -26,11 +27,9 @@ Picture small_picture() {
 }
 
 TEST(Exit, RunningEditorTakesTheTerminalOver) {
-  TempDir dir;
-  write_file(dir / "pic.bin", small_picture().bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
+  Editor e;
+  ASSERT_NO_FATAL_FAILURE(e.start(small_picture()));
+  const PtyTerminal& t = e.t;
   EXPECT_TRUE(t.alt_screen());
   EXPECT_NE(t.mouse_mode(), 0);
   EXPECT_EQ(t.mouse_mode(), 3);  // any motion, not only with a button held
@@ -44,20 +43,16 @@ TEST(Exit, RunningEditorTakesTheTerminalOver) {
 }
 
 TEST(Exit, QuittingGivesTheTerminalBackWithStatusZero) {
-  TempDir dir;
-  Picture picture = small_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture, {0, 24}), "") << t.screen_text();
+  Editor e(Pos{0, 24});
+  ASSERT_NO_FATAL_FAILURE(e.open(small_picture()));
+  PtyTerminal& t = e.t;
   t.send(key::Esc);
   ASSERT_TRUE(t.wait_for_text("Do you want to quit?")) << t.screen_text();
   t.send("y");
   EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << printable(t.raw_output().substr(t.raw_output().size() - 200));
   EXPECT_EQ(given_back_problem(t), "");
   EXPECT_EQ(t.stderr_output(), "");
-  EXPECT_EQ(image_difference(read_file(dir / "pic.bin"), picture.bytes()), "");
+  EXPECT_EQ(image_difference(read_file(e.dir / "pic.bin"), small_picture().bytes()), "");
 }
 
 // The terminal given back, and nothing written after the give-back.
@@ -74,23 +69,19 @@ void expect_given_back_last(const PtyTerminal& t) {
   EXPECT_GT(mouse_off, raw.rfind("\x1b[?1000h"));
 }
 
-// With the banner closed and the pointer at (40, 12): a click on (3, 2) and
-// a "Q" typed there, as the document now holds it.
-void type_an_edit(PtyTerminal& t, Picture& doc) {
-  t.send_mouse(MouseButton::Left, 3, 2, MouseAction::Press);
-  t.send_mouse(MouseButton::Left, 3, 2, MouseAction::Release);
-  t.send_mouse(MouseButton::None, 40, 12, MouseAction::Motion);
-  t.send("Q");
-  doc.set(3, 2, 'Q', static_cast<uint8_t>((doc.attr(3, 2) & 0xF0) | 7));
-  t.wait_until([&] { return picture_problem(t, doc, std::pair{40, 12}).empty(); });
-  ASSERT_EQ(picture_problem(t, doc, std::pair{40, 12}), "") << t.screen_text();
+// Where the pointer waits once the banner is closed.
+constexpr Pos kMiddle{40, 12};
+
+// With the banner closed and the pointer at the middle: a click on (3, 2)
+// and a "Q" typed there, as the document now holds it.
+void type_an_edit(Editor& e) {
+  e.click({3, 2});
+  e.hover(kMiddle);
+  e.type({3, 2}, "Q");
+  ASSERT_TRUE(e.shows_doc());
 }
 
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
+using support::names_in;
 
 struct BreakCase {
   const char* name;
@@ -103,18 +94,16 @@ class BreakSignal : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(BreakSignal, EndsWithStatusZeroAndGivesTheTerminalBack) {
   const BreakCase& c = GetParam();
-  TempDir dir;
-  Picture picture = small_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  Picture doc = picture;
+  const Picture picture = small_picture();
+  Editor e(kMiddle);
+  ASSERT_NO_FATAL_FAILURE(e.start(picture));
+  PtyTerminal& t = e.t;
+  const TempDir& dir = e.dir;
   if (c.after_banner) {
-    ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+    ASSERT_EQ(close_banner(t, picture, kMiddle), "") << t.screen_text();
   }
   if (c.edit) {
-    ASSERT_NO_FATAL_FAILURE(type_an_edit(t, doc));
+    ASSERT_NO_FATAL_FAILURE(type_an_edit(e));
   }
   t.kill(SIGINT);
   EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
@@ -127,7 +116,7 @@ TEST_P(BreakSignal, EndsWithStatusZeroAndGivesTheTerminalBack) {
     return;
   }
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"pic.bin", "pic.bin.save"}));
-  EXPECT_EQ(image_difference(read_file(dir / "pic.bin.save"), doc.bytes()), "");
+  EXPECT_EQ(image_difference(read_file(dir / "pic.bin.save"), e.doc.bytes()), "");
   EXPECT_NE(t.stderr_output().find("pic.bin.save"), std::string::npos) << t.stderr_output();
 }
 
@@ -150,23 +139,25 @@ class HangUp : public ::testing::TestWithParam<HangUpCase> {};
 
 TEST_P(HangUp, WritesTheDocumentToAFreshEmergencyCopy) {
   const HangUpCase& c = GetParam();
-  TempDir dir;
-  Picture picture = small_picture();
+  Editor e(kMiddle);
+  PtyTerminal& t = e.t;
+  const TempDir& dir = e.dir;
+  const Picture picture = small_picture();
   if (c.with_file) write_file(dir / "pic.bin", picture.bytes());
   const std::string base = c.with_file ? "pic.bin.save" : "vellumix.save";
   const std::string older = "an older copy, not to be touched";
   if (c.copy_exists) write_file(dir / base, older);
 
-  PtyTerminal t;
   t.start(editor(c.with_file ? std::vector<std::string>{"pic.bin"} : std::vector<std::string>{}, dir.path()));
   ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
   // Without a file the document is the cleared canvas: blanks on light grey.
-  Picture document = c.with_file ? picture : Picture(' ', 0x07);
+  e.doc = c.with_file ? picture : Picture(' ', 0x07);
+  const Picture& document = e.doc;
   // The pointer is on the canvas once the banner is closed; neither it nor
   // the banner belongs in the copy.
   if (c.edit) {
-    ASSERT_EQ(close_banner(t, document, {40, 12}), "") << t.screen_text();
-    ASSERT_NO_FATAL_FAILURE(type_an_edit(t, document));
+    ASSERT_EQ(close_banner(t, document, kMiddle), "") << t.screen_text();
+    ASSERT_NO_FATAL_FAILURE(type_an_edit(e));
   }
   t.kill(c.signal);
   ExitStatus status = t.wait_exit();
@@ -237,13 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(HangUp, AsLoadedAfterTheBannerLeavesNoCopy) {
-  TempDir dir;
-  Picture picture = small_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+  Editor e(kMiddle);
+  ASSERT_NO_FATAL_FAILURE(e.open(small_picture()));
+  PtyTerminal& t = e.t;
+  const TempDir& dir = e.dir;
   t.kill(SIGTERM);
   EXPECT_EQ(t.wait_exit(), ExitStatus::exited(128 + SIGTERM));
   expect_given_back_last(t);
@@ -259,13 +247,9 @@ TEST(HangUp, AsLoadedAfterTheBannerLeavesNoCopy) {
 class TermDuringABurst : public ::testing::TestWithParam<int> {};
 
 TEST_P(TermDuringABurst, EndsWithinASecond) {
-  TempDir dir;
-  Picture picture = small_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
+  Editor e(kMiddle);
+  ASSERT_NO_FATAL_FAILURE(e.open(small_picture()));
+  PtyTerminal& t = e.t;
   t.send(std::string(1500, 'k'));
   // Far too short to sleep: spun.
   auto at = std::chrono::steady_clock::now() + std::chrono::microseconds(8 * GetParam());
@@ -281,79 +265,34 @@ TEST_P(TermDuringABurst, EndsWithinASecond) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, TermDuringABurst, ::testing::Range(0, 20));
 
-// A WAD of about 300 MB, mostly a hole: its ENDOOM lump holds the picture,
-// a large lump follows. Saving it rewrites every byte.
 // A WAD whose save takes a while: its ENDOOM has a record after the screen
 // (4128 bytes), so a save rewrites the file, streaming a large lump of real
 // bytes (no holes, which would copy at once) through.
 void write_large_wad(const fs::path& path, const Picture& picture) {
-  constexpr uint32_t kLarge = 160u << 20;
-  constexpr uint32_t kScreenLump = 4128;
-  constexpr uint32_t kDirectory = 12 + kScreenLump + kLarge;
-  std::string head = "PWAD";
-  auto le32 = [](std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  le32(head, 2);
-  le32(head, kDirectory);
-  head += picture.bytes();
-  head += std::string(kScreenLump - 4000, 'R');
-  std::string directory;
-  auto entry = [&](uint32_t offset, uint32_t size, std::string name) {
-    le32(directory, offset);
-    le32(directory, size);
-    name.resize(8, '\0');
-    directory += name;
-  };
-  entry(12, kScreenLump, "ENDOOM");
-  entry(12 + kScreenLump, kLarge, "BIGLUMP");
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
-  const std::string chunk(1u << 20, 'Z');
-  for (uint32_t at = 0; at < kLarge; at += static_cast<uint32_t>(chunk.size())) {
-    ASSERT_EQ(pwrite(fd, chunk.data(), chunk.size(), 12 + kScreenLump + at), static_cast<ssize_t>(chunk.size()));
-  }
-  ASSERT_EQ(pwrite(fd, directory.data(), directory.size(), kDirectory), static_cast<ssize_t>(directory.size()));
-  close(fd);
+  constexpr uint64_t kLarge = 160u << 20;
+  constexpr uint64_t kScreenLump = 4128;
+  constexpr uint64_t kDirectory = 12 + kScreenLump + kLarge;
+  support::Bytes screen_lump = support::bytes_of(picture.bytes());
+  screen_lump.resize(kScreenLump, 'R');
+  support::write_placed_wad(path, kDirectory + 32, {{"ENDOOM", 12, kScreenLump}, {"BIGLUMP", 12 + kScreenLump, kLarge}},
+                            kDirectory, {{12, screen_lump}});
+  const support::Bytes chunk(1u << 20, 'Z');
+  for (uint64_t at = 0; at < kLarge; at += chunk.size()) support::write_at(path, chunk, 12 + kScreenLump + at);
 }
 
 // The ENDOOM lump as the WAD's directory places it.
-std::string endoom_of(const fs::path& path) {
-  std::string out;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return out;
-  unsigned char head[12];
-  auto le32 = [](const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-  };
-  if (pread(fd, head, 12, 0) == 12) {
-    uint32_t count = le32(head + 4), at = le32(head + 8);
-    for (uint32_t i = 0; i < count && i < 64; ++i) {
-      unsigned char e[16];
-      if (pread(fd, e, 16, at + 16 * i) != 16) break;
-      if (std::string(reinterpret_cast<char*>(e + 8), 6) == "ENDOOM" && e[14] == 0) {
-        out.resize(le32(e + 4));
-        if (pread(fd, out.data(), out.size(), le32(e)) != static_cast<ssize_t>(out.size())) out.clear();
-        break;
-      }
-    }
-  }
-  close(fd);
-  return out;
-}
+std::string endoom_of(const fs::path& path) { return support::string_of(support::placed_lump(path, "ENDOOM")); }
 
 TEST(TermDuringALongSave, TheSaveFinishesAndTheEditorEndsWithinASecond) {
-  TempDir dir;
-  Picture picture = small_picture();
-  ASSERT_NO_FATAL_FAILURE(write_large_wad(dir / "big.wad", picture));
-  PtyTerminal t;
+  Editor e(kMiddle);
+  PtyTerminal& t = e.t;
+  const TempDir& dir = e.dir;
+  e.doc = small_picture();
+  ASSERT_NO_FATAL_FAILURE(write_large_wad(dir / "big.wad", e.doc));
   t.start(editor({"big.wad"}, dir.path()));
   ASSERT_TRUE(wait_for_banner(t, 15000ms)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture, {40, 12}), "") << t.screen_text();
-  Picture doc = picture;
-  ASSERT_NO_FATAL_FAILURE(type_an_edit(t, doc));
+  ASSERT_EQ(close_banner(t, e.doc, kMiddle), "") << t.screen_text();
+  ASSERT_NO_FATAL_FAILURE(type_an_edit(e));
   t.send(key::F2);
   ASSERT_TRUE(t.wait_shown("big.wad")) << t.screen_text();
 
@@ -380,7 +319,7 @@ TEST(TermDuringALongSave, TheSaveFinishesAndTheEditorEndsWithinASecond) {
       << " ms after the save";
   expect_given_back_last(t);
   // The save was not cut short, and what it saved needs no copy.
-  EXPECT_EQ(image_difference(endoom_of(dir / "big.wad"), doc.bytes()), "");
+  EXPECT_EQ(image_difference(endoom_of(dir / "big.wad"), e.doc.bytes()), "");
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"big.wad"});
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
 
 namespace e2e {
 namespace {

@@ -4,13 +4,10 @@
 
 #include <algorithm>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
 
 namespace e2e {
 namespace {
-
-using Pos = std::pair<int, int>;  // 0-based (column, row)
-
 
 // A light shade, yellow on red: paint in any colour stands out on it.
 Picture shaded_picture() {
@@ -42,82 +39,39 @@ std::string swatch_problem(const PtyTerminal& t, int window_top, int colours) {
   return {};
 }
 
-struct Editor {
-  TempDir dir;
-  PtyTerminal t;
-  Picture doc;
-  std::optional<Pos> pointer = Pos{79, 24};  // nullopt while a stroke hides it
+// Box mode: the press draws a one-cell box at once; the band is stretched
+// from there.
+void press_box(Editor& e, Pos at, uint8_t attr) {
+  e.mouse(MouseAction::Press, at);
+  Picture want = e.doc;
+  want.set(at.first, at.second, ' ', attr);
+  ASSERT_TRUE(e.shows(want));
+}
 
-  void open(const Picture& picture) {
-    doc = picture;
-    write_file(dir / "pic.bin", picture.bytes());
-    t.start(editor({"pic.bin"}, dir.path()));
-    ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-    ASSERT_EQ(close_banner(t, doc, *pointer), "") << t.screen_text();
-  }
+// Lets go at the cell, then moves the pointer off it: once the pointer
+// shows beside it the release has been served, so a press that follows is
+// a new one and not more of the same drag.
+void release(Editor& e, Pos at) {
+  e.mouse(MouseAction::Release, at);
+  e.hover({at.first == 0 ? 1 : at.first - 1, at.second});
+  ASSERT_TRUE(e.shows_doc());
+}
 
-  // The canvas shows this picture, with the pointer where it is.
-  ::testing::AssertionResult shows(const Picture& p) {
-    if (t.wait_until([&] { return picture_problem(t, p, pointer).empty(); })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << picture_problem(t, p, pointer) << "\n" << t.screen_text();
-  }
-  ::testing::AssertionResult shows_doc() { return shows(doc); }
+// A one-cell box: the button stays down until the cell shows it.
+void paint_cell(Editor& e, Pos at, uint8_t attr) {
+  Picture want = e.doc;
+  want.set(at.first, at.second, ' ', attr);
+  e.pointer = at;
+  e.mouse(MouseAction::Press, at);
+  ASSERT_TRUE(e.shows(want));
+  e.doc = want;
+  release(e, at);
+}
 
-  // Box or drawing mode: the text cursor goes off.
-  void switch_mode(char letter) {
-    t.send(key::ctrl(letter));
-    ASSERT_TRUE(t.wait_until([&] { return !t.cursor_visible(); })) << "cursor still on after Ctrl-" << letter;
-  }
-
-  void mouse(MouseAction action, Pos at) {
-    t.send_mouse(MouseButton::Left, at.first, at.second, action);
-    if (pointer) pointer = at;
-  }
-
-  void hover(Pos at) {
-    t.send_mouse(MouseButton::None, at.first, at.second, MouseAction::Motion);
-    pointer = at;
-  }
-
-  // Box mode: the press draws a one-cell box at once; the band is
-  // stretched from there.
-  void press_box(Pos at, uint8_t attr) {
-    mouse(MouseAction::Press, at);
-    Picture want = doc;
-    want.set(at.first, at.second, ' ', attr);
-    ASSERT_TRUE(shows(want));
-  }
-
-  void click(Pos at) {
-    mouse(MouseAction::Press, at);
-    mouse(MouseAction::Release, at);
-  }
-
-  // Lets go at the cell, then moves the pointer off it: once the pointer
-  // shows beside it the release has been served, so a press that follows
-  // is a new one and not more of the same drag.
-  void release(Pos at) {
-    mouse(MouseAction::Release, at);
-    hover({at.first == 0 ? 1 : at.first - 1, at.second});
-    ASSERT_TRUE(shows_doc());
-  }
-
-  // A one-cell box: the button stays down until the cell shows it.
-  void paint_cell(Pos at, uint8_t attr) {
-    Picture want = doc;
-    want.set(at.first, at.second, ' ', attr);
-    pointer = at;
-    mouse(MouseAction::Press, at);
-    ASSERT_TRUE(shows(want));
-    doc = want;
-    release(at);
-  }
-
-  void open_picker(std::string_view title) {
-    t.send(key::ctrl('c'));
-    ASSERT_TRUE(t.wait_shown(title)) << t.screen_text();
-  }
-};
+void open_picker(Editor& e, std::string_view title) {
+  e.t.send(key::ctrl('c'));
+  ASSERT_TRUE(e.t.wait_shown(title)) << e.t.screen_text();
+}
 
 TEST(Painting, CtrlDAndADragPaintTheCellsUnderThePath) {
   Editor e;
@@ -147,7 +101,7 @@ TEST(Painting, CtrlBAndADragLeaveAFilledRectangleBetweenPressAndRelease) {
   ASSERT_NO_FATAL_FAILURE(e.open(shaded_picture()));
   ASSERT_NO_FATAL_FAILURE(e.switch_mode('b'));
   const Pos start{5, 3};
-  ASSERT_NO_FATAL_FAILURE(e.press_box(start, 0x17));
+  ASSERT_NO_FATAL_FAILURE(press_box(e, start, 0x17));
   // The band follows the pointer; what it leaves comes back as it was,
   // also when the pointer crosses to the other side of the start.
   for (Pos corner : {Pos{15, 10}, Pos{2, 1}, Pos{10, 7}}) {
@@ -157,29 +111,29 @@ TEST(Painting, CtrlBAndADragLeaveAFilledRectangleBetweenPressAndRelease) {
     ASSERT_TRUE(e.shows(want)) << "corner (" << corner.first << "," << corner.second << ")";
   }
   fill(e.doc, start, {10, 7}, 0x17);
-  ASSERT_NO_FATAL_FAILURE(e.release({10, 7}));
+  ASSERT_NO_FATAL_FAILURE(release(e, {10, 7}));
   // The next press starts another box; the first one stays.
-  ASSERT_NO_FATAL_FAILURE(e.paint_cell({40, 20}, 0x17));
+  ASSERT_NO_FATAL_FAILURE(paint_cell(e, {40, 20}, 0x17));
 }
 
 TEST(Painting, CtrlCInBoxModePicksTheBackgroundOfTheNextBox) {
   Editor e;
   ASSERT_NO_FATAL_FAILURE(e.open(shaded_picture()));
   ASSERT_NO_FATAL_FAILURE(e.switch_mode('b'));
-  ASSERT_NO_FATAL_FAILURE(e.open_picker("Change Background Colour"));
+  ASSERT_NO_FATAL_FAILURE(open_picker(e, "Change Background Colour"));
   // Two rows of four swatches, 12 by 4 cells, colours 0-7 in reading order.
   EXPECT_TRUE(e.t.wait_until([&] { return swatch_problem(e.t, 8, 8).empty(); })) << swatch_problem(e.t, 8, 8);
   // Colour 6: brown.
   e.click({44, 13});
   ASSERT_TRUE(e.shows_doc());
   const Pos a{20, 15}, b{25, 18};
-  ASSERT_NO_FATAL_FAILURE(e.press_box(a, 0x67));
+  ASSERT_NO_FATAL_FAILURE(press_box(e, a, 0x67));
   e.mouse(MouseAction::Motion, b);
   Picture want = e.doc;
   fill(want, a, b, 0x67);
   ASSERT_TRUE(e.shows(want));
   e.doc = want;
-  ASSERT_NO_FATAL_FAILURE(e.release(b));
+  ASSERT_NO_FATAL_FAILURE(release(e, b));
   EXPECT_EQ(e.t.cell(22, 16).shown_bg().rgb, Rgb::hex(0xAA5500));
 }
 
@@ -188,7 +142,7 @@ TEST(Painting, EscDuringABoxDragPutsTheCellsBack) {
   ASSERT_NO_FATAL_FAILURE(e.open(shaded_picture()));
   ASSERT_NO_FATAL_FAILURE(e.switch_mode('b'));
   const Pos start{0, 0}, corner{12, 8};
-  ASSERT_NO_FATAL_FAILURE(e.press_box(start, 0x17));
+  ASSERT_NO_FATAL_FAILURE(press_box(e, start, 0x17));
   e.mouse(MouseAction::Motion, corner);
   Picture boxed = e.doc;
   fill(boxed, start, corner, 0x17);
@@ -210,7 +164,7 @@ TEST(Painting, CtrlCDuringABoxDragStepsTheBackground) {
   ASSERT_NO_FATAL_FAILURE(e.open(shaded_picture()));
   ASSERT_NO_FATAL_FAILURE(e.switch_mode('b'));
   const Pos start{5, 3}, corner{9, 6};
-  ASSERT_NO_FATAL_FAILURE(e.press_box(start, 0x17));
+  ASSERT_NO_FATAL_FAILURE(press_box(e, start, 0x17));
   e.mouse(MouseAction::Motion, corner);
   // Blue, then green, then cyan, while the button is held.
   for (uint8_t attr : {0x17, 0x27, 0x37}) {
@@ -220,15 +174,15 @@ TEST(Painting, CtrlCDuringABoxDragStepsTheBackground) {
     ASSERT_TRUE(e.shows(want)) << "attribute " << int{attr};
   }
   fill(e.doc, start, corner, 0x37);
-  ASSERT_NO_FATAL_FAILURE(e.release(corner));
+  ASSERT_NO_FATAL_FAILURE(release(e, corner));
   // The background stays stepped for what comes next.
-  ASSERT_NO_FATAL_FAILURE(e.paint_cell({30, 20}, 0x37));
+  ASSERT_NO_FATAL_FAILURE(paint_cell(e, {30, 20}, 0x37));
 }
 
 TEST(Painting, CtrlCInTextModePicksTheColourOfTypedText) {
   Editor e;
   ASSERT_NO_FATAL_FAILURE(e.open(shaded_picture()));
-  ASSERT_NO_FATAL_FAILURE(e.open_picker("Change Colour"));
+  ASSERT_NO_FATAL_FAILURE(open_picker(e, "Change Colour"));
   EXPECT_FALSE(e.t.find_text("Background")) << e.t.screen_text();
   EXPECT_TRUE(e.t.wait_until([&] { return swatch_problem(e.t, 4, 16).empty(); })) << swatch_problem(e.t, 4, 16);
   // Colour 12, light red: bottom row, first swatch.
@@ -261,7 +215,7 @@ TEST_P(PickerPointer, StaysOnTheSwatchesSoAClickOutsidePicksTheNearest) {
   if (c.background) {
     ASSERT_NO_FATAL_FAILURE(e.switch_mode('b'));
   }
-  ASSERT_NO_FATAL_FAILURE(e.open_picker(c.background ? "Change Background Colour" : "Change Colour"));
+  ASSERT_NO_FATAL_FAILURE(open_picker(e, c.background ? "Change Background Colour" : "Change Colour"));
   // Held until the window has gone: the pointer is where the swatches
   // stopped it. Once the window is gone it is free again, and the release
   // puts it where the terminal has it.
@@ -271,7 +225,7 @@ TEST_P(PickerPointer, StaysOnTheSwatchesSoAClickOutsidePicksTheNearest) {
   e.mouse(MouseAction::Release, c.click);
   ASSERT_TRUE(e.shows_doc());
   if (c.background) {
-    ASSERT_NO_FATAL_FAILURE(e.paint_cell({30, 22}, static_cast<uint8_t>(c.colour << 4 | 0x07)));
+    ASSERT_NO_FATAL_FAILURE(paint_cell(e, {30, 22}, static_cast<uint8_t>(c.colour << 4 | 0x07)));
   } else {
     e.t.send("A");
     e.doc.set(0, 0, 'A', static_cast<uint8_t>(0x20 | c.colour));

@@ -2,7 +2,7 @@
 // the first one saved, and n keeps the other's work.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
 
 namespace e2e {
 namespace {

@@ -2,7 +2,8 @@
 // shows them, blinking, colour depths, and the canvas in other window sizes.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
+#include "tests/support/reference_colours.h"
 
 namespace e2e {
 namespace {
@@ -34,15 +35,13 @@ struct Size {
 class PictureShown : public ::testing::TestWithParam<Size> {};
 
 TEST_P(PictureShown, EveryCellHasItsGlyphAndColoursAtTheTopLeft) {
-  TempDir dir;
-  Picture picture = patterned_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  StartOptions o = editor({"pic.bin"}, dir.path());
+  Editor e;
+  StartOptions o = editor({"pic.bin"}, e.dir.path());
   o.cols = GetParam().cols;
   o.rows = GetParam().rows;
-  t.start(o);
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text() << printable(t.raw_output());
+  ASSERT_NO_FATAL_FAILURE(e.start(patterned_picture(), o));
+  PtyTerminal& t = e.t;
+  const Picture& picture = e.doc;
   // The rows above the banner show the document at once.
   for (int col = 0; col < Picture::kCols; ++col)
     ASSERT_EQ(cell_problem(t.cell(col, 0), picture.ch(col, 0), picture.attr(col, 0)), "") << "cell " << col;
@@ -73,16 +72,14 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, PictureShown, ::testing::Values(Size{80, 2
                          });
 
 TEST(Screen, NoCharacterByteReachesTheTerminalAsAControl) {
-  TempDir dir;
   Picture picture(' ', 0x07);
   for (int i = 0; i < 256; ++i) {
     picture.set(i % 80, i / 80, static_cast<uint8_t>(i), 0x07);
     picture.set(i % 80, 20 + i / 80, static_cast<uint8_t>(i), 0x1F);
   }
-  write_file(dir / "bytes.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"bytes.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
+  Editor e;
+  ASSERT_NO_FATAL_FAILURE(e.start(picture));
+  PtyTerminal& t = e.t;
   std::string shown = close_banner(t, picture);
   // Every byte written so far (take-over, banner, its tune, the picture):
   // only escape sequences, printable text and well-formed UTF-8.
@@ -93,17 +90,14 @@ TEST(Screen, NoCharacterByteReachesTheTerminalAsAControl) {
 }
 
 TEST(Screen, BlinkingCellsAlternateBetweenGlyphAndBackground) {
-  TempDir dir;
   Picture picture(0xB1, 0x07);
   picture.set(10, 2, 'A', 0x9E);   // yellow on blue, blinking
   picture.set(11, 2, 0xDB, 0xCA);  // light green block on red, blinking
   picture.set(12, 2, 0x03, 0x8F);  // white heart on black, blinking
   picture.set(13, 2, 'B', 0x1E);   // the same colours as the first, steady
-  write_file(dir / "blink.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"blink.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture), "") << t.screen_text();
+  Editor e;
+  ASSERT_NO_FATAL_FAILURE(e.open(picture));
+  PtyTerminal& t = e.t;
 
   auto in_phase = [&](BlinkPhase phase) { return picture_problem(t, picture, {{79, 24}}, phase).empty(); };
   std::vector<Clock::time_point> changes;
@@ -124,13 +118,9 @@ TEST(Screen, BlinkingCellsAlternateBetweenGlyphAndBackground) {
 }
 
 TEST(Screen, WithoutBlinkingCellsAnIdleEditorSleeps) {
-  TempDir dir;
-  Picture picture = patterned_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture), "") << t.screen_text();
+  Editor e;
+  ASSERT_NO_FATAL_FAILURE(e.open(patterned_picture()));
+  PtyTerminal& t = e.t;
   ASSERT_TRUE(t.wait_until_asleep());
   size_t before = t.raw_output().size();
   long switches = t.context_switches();
@@ -150,32 +140,15 @@ struct Depth {
 
 class ColourDepth : public ::testing::TestWithParam<Depth> {};
 
-// What xterm shows for a 256-colour index from 16 on. (libvterm's own
-// palette has another cube, so its RGB for these is not what users see.)
-Rgb xterm256_rgb(int index) {
-  if (index >= 232) {
-    auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
-    return {grey, grey, grey};
-  }
-  static constexpr uint8_t level[6] = {0, 95, 135, 175, 215, 255};
-  int i = index - 16;
-  return {level[i / 36], level[(i / 6) % 6], level[i % 6]};
-}
-
-// Index of PC colour 0-7 among the SGR colours 30-37.
-constexpr int kSgrOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 TEST_P(ColourDepth, PaletteIsShownAsTheTerminalCan) {
-  TempDir dir;
   Picture picture(' ', 0x07);
   for (int i = 0; i < 16; ++i) picture.set(i, 0, 0xDB, static_cast<uint8_t>(i == 0 ? 0x70 : i));
   for (int i = 0; i < 8; ++i) picture.set(i, 1, ' ', static_cast<uint8_t>(i << 4));
-  write_file(dir / "pal.bin", picture.bytes());
-  PtyTerminal t;
-  StartOptions o = editor({"pal.bin"}, dir.path());
+  Editor e;
+  StartOptions o = editor({"pic.bin"}, e.dir.path());
   o.env = {{"TERM", GetParam().term}, {"COLORTERM", GetParam().colorterm}};
-  t.start(o);
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
+  ASSERT_NO_FATAL_FAILURE(e.start(picture, o));
+  PtyTerminal& t = e.t;
   std::string depth = GetParam().name;
   for (int i = 0; i < 24; ++i) {
     bool fg = i < 16;
@@ -197,14 +170,14 @@ TEST_P(ColourDepth, PaletteIsShownAsTheTerminalCan) {
       // is never more than 10 off in a channel for these colours.
       ASSERT_TRUE(k.indexed);
       ASSERT_GE(k.index, 16);
-      Rgb shown = xterm256_rgb(k.index);
+      Rgb shown = Rgb::hex(support::xterm256_rgb(k.index));
       EXPECT_LE(std::abs(shown.r - want.r), 10) << shown;
       EXPECT_LE(std::abs(shown.g - want.g), 10) << shown;
       EXPECT_LE(std::abs(shown.b - want.b), 10) << shown;
     } else {
       // SGR 30-37 and 90-97 (or bold with 30-37 for the bright ones).
       ASSERT_TRUE(k.indexed);
-      int base = kSgrOrder[colour & 7];
+      int base = support::kAnsiOfPc[colour & 7];
       if (colour < 8) {
         EXPECT_EQ(k.index, base);
       } else {
@@ -223,13 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(Screen, ResizingRedrawsTheWholeCanvasAndASmallWindowGetsANotice) {
-  TempDir dir;
-  Picture picture = patterned_picture();
-  write_file(dir / "pic.bin", picture.bytes());
-  PtyTerminal t;
-  t.start(editor({"pic.bin"}, dir.path()));
-  ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  ASSERT_EQ(close_banner(t, picture), "") << t.screen_text();
+  Editor e;
+  ASSERT_NO_FATAL_FAILURE(e.open(patterned_picture()));
+  PtyTerminal& t = e.t;
+  const Picture& picture = e.doc;
 
   t.resize(60, 20);
   ASSERT_TRUE(t.wait_for_text("80x25")) << t.screen_text();

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
+#include "tests/support/proc_status.h"
 
 namespace e2e {
 namespace {
@@ -130,13 +130,7 @@ TEST(SpeakerAnalysis, AShortDropoutIsNoGapAndSilenceIsNoNote) {
 
 constexpr std::string_view kQuitQuestion = "Do you want to quit?";
 
-int threads_of(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-  return -1;
-}
+int threads_of(pid_t pid) { return static_cast<int>(support::status_field(pid, "Threads")); }
 
 bool holds_open(pid_t pid, const std::filesystem::path& file) {
   std::error_code ec;

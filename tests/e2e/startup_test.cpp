@@ -2,7 +2,7 @@
 // terminal (no pointing device), a file that cannot be loaded.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
 
 namespace e2e {
 namespace {

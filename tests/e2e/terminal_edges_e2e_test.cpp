@@ -7,14 +7,13 @@
 #include <fstream>
 #include <set>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
+#include "tests/support/proc_status.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Pos = std::pair<int, int>;  // 0-based (column, row)
-
 
 Picture edge_picture() {
   Picture p(0xB1, 0x4E);
@@ -23,44 +22,11 @@ Picture edge_picture() {
   return p;
 }
 
-struct Editor {
-  TempDir dir;
-  PtyTerminal t;
-  Picture doc;
-  Pos pointer{40, 12};
-
-  void open(const Picture& picture, StartOptions o) {
-    doc = picture;
-    write_file(dir / "pic.bin", picture.bytes());
-    t.start(o);
-    ASSERT_TRUE(wait_for_banner(t)) << t.screen_text() << printable(t.raw_output());
-    ASSERT_EQ(close_banner(t, doc, pointer), "") << t.screen_text();
-  }
-  void open(const Picture& picture) { open(picture, editor({"pic.bin"}, dir.path())); }
-
-  ::testing::AssertionResult shows_doc() {
-    if (t.wait_until([&] { return picture_problem(t, doc, pointer).empty(); })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << picture_problem(t, doc, pointer) << "\n" << t.screen_text();
-  }
-
-  ::testing::AssertionResult cursor_at(Pos want) {
-    if (t.wait_until([&] { return t.cursor_visible() && t.cursor() == want; })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "cursor (" << t.cursor().first << "," << t.cursor().second << ")"
-                                         << (t.cursor_visible() ? "" : " hidden");
-  }
-
-  void type(Pos at, std::string_view text) {
-    t.send(text);
-    for (char c : text) {
-      doc.set(at.first, at.second, static_cast<uint8_t>(c),
-              static_cast<uint8_t>((doc.attr(at.first, at.second) & 0xF0) | 7));
-      ++at.first;
-    }
-  }
-};
+// The pointer waits in the middle of the canvas, away from its edges.
+constexpr Pos kMiddle{40, 12};
 
 TEST(LargerTerminal, CanvasAtTheTopLeftAndClicksBesideItLandOnItsEdge) {
-  Editor e;
+  Editor e(kMiddle);
   StartOptions o = editor({"pic.bin"}, e.dir.path());
   o.cols = 120;
   o.rows = 40;
@@ -99,7 +65,7 @@ TEST(LargerTerminal, CanvasAtTheTopLeftAndClicksBesideItLandOnItsEdge) {
 }
 
 TEST(SmallTerminal, ANoticeWhileTooSmallThenTheDocumentWithItsEditsAgain) {
-  Editor e;
+  Editor e(kMiddle);
   ASSERT_NO_FATAL_FAILURE(e.open(edge_picture()));
   e.type({0, 0}, "abc");
   ASSERT_TRUE(e.shows_doc());
@@ -132,7 +98,7 @@ class TypedColours : public ::testing::TestWithParam<DepthCase> {};
 // the nearest entries of xterm's cube and grey ramp, or SGR 37 on 41.
 TEST_P(TypedColours, ATypedCellGetsTheTerminalsColourForIt) {
   const DepthCase& c = GetParam();
-  Editor e;
+  Editor e(kMiddle);
   StartOptions o = editor({"pic.bin"}, e.dir.path());
   o.env = {{"TERM", c.term}, {"COLORTERM", c.colorterm}};
   // The colours are not 24-bit here: the banner's going is seen in glyphs.
@@ -172,13 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TypedColours,
                                            DepthCase{"Truecolor", "xterm-256color", "truecolor", -1, -1}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// One character of /proc/PID/stat: R, S, T (stopped) and so on.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  auto paren = text.rfind(')');
-  return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
-}
+using support::process_state;
 
 std::vector<pid_t> children_of(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
@@ -194,7 +154,7 @@ std::vector<pid_t> children_of(pid_t pid) {
 // kernel does not stop for SIGTSTP.)
 TEST(Suspend, SigtstpGivesTheTerminalBackAndSigcontTakesItOverAndRedraws) {
   if (!fs::exists("/bin/bash")) GTEST_SKIP() << "no bash to run the editor as a job";
-  Editor e;
+  Editor e(kMiddle);
   StartOptions o = editor({}, e.dir.path());
   o.args = {"-c", "set -m; \"$0\" pic.bin; read line; fg", editor_binary()};
   o.program = "/bin/bash";
@@ -255,7 +215,7 @@ class TerminatedInAWindow : public ::testing::TestWithParam<OpenWindowCase> {};
 
 TEST_P(TerminatedInAWindow, TheEmergencyCopyHoldsTheDocumentWithoutTheWindow) {
   const OpenWindowCase& c = GetParam();
-  Editor e;
+  Editor e(kMiddle);
   ASSERT_NO_FATAL_FAILURE(e.open(edge_picture()));
   e.type({0, 0}, "edit");
   ASSERT_TRUE(e.shows_doc());

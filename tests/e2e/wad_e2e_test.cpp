@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <sstream>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
+#include "tests/support/other_reader.h"
+#include "tests/support/wad_builder.h"
 
 namespace e2e {
 namespace {
@@ -16,63 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
-const std::string kPython = "/usr/bin/python3";
-// Beside this file's folder: tests/tools/wad_reader.py.
-const std::string kReader = (fs::path(__FILE__).parent_path().parent_path() / "tools" / "wad_reader.py").string();
-
-PipedResult reader(std::vector<std::string> args) {
-  StartOptions o;
-  o.program = kPython;
-  o.args = {kReader};
-  o.args.insert(o.args.end(), args.begin(), args.end());
-  return run_piped(o, {}, 20000ms);
-}
-
-// "NAME SIZE SHA256" of every lump in directory order, after the kind.
-std::vector<std::string> listing(const fs::path& wad) {
-  PipedResult r = reader({"list", wad.string()});
-  EXPECT_EQ(r.status, ExitStatus::exited(0)) << r.err;
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Why the other reader can't run here; empty when it can.
-std::string reader_missing() {
-  StartOptions probe;
-  probe.program = kPython;
-  probe.args = {"-c", "import omg.wadio"};
-  if (access(kPython.c_str(), X_OK) != 0 || run_piped(probe).status != ExitStatus::exited(0)) {
-    return "omgifol is missing (apt-get install python3-omg)";
-  }
-  return "";
-}
-
-void put_le32(std::string& b, size_t at, size_t value) {
-  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-// Header, lump data, directory at the end.
-std::string build_wad(const std::vector<std::pair<std::string, std::string>>& lumps) {
-  std::string out = "PWAD" + std::string(8, '\0');
-  std::vector<size_t> at;
-  for (const auto& lump : lumps) {
-    at.push_back(out.size());
-    out += lump.second;
-  }
-  size_t dir = out.size();
-  for (size_t i = 0; i < lumps.size(); ++i) {
-    std::string entry(16, '\0');
-    put_le32(entry, 0, at[i]);
-    put_le32(entry, 4, lumps[i].second.size());
-    std::memcpy(&entry[8], lumps[i].first.data(), lumps[i].first.size());
-    out += entry;
-  }
-  put_le32(out, 4, lumps.size());
-  put_le32(out, 8, dir);
-  return out;
-}
+using support::other_reader_missing;
+using support::reader_extract;
+using support::reader_listing;
 
 ino_t inode_of(const fs::path& p) {
   struct stat st {};
@@ -88,18 +35,12 @@ std::pair<long long, long long> written_at(const fs::path& p) {
 
 TEST(WadAtTheTerminal, FreedoomsScreenIsShownEditedAndSavedBackIntoTheWad) {
   if (access(kFreedoom2.c_str(), R_OK) != 0) GTEST_SKIP() << kFreedoom2 << " is missing (apt-get install freedoom)";
-  StartOptions probe;
-  probe.program = kPython;
-  probe.args = {"-c", "import omg.wadio"};
-  if (access(kPython.c_str(), X_OK) != 0 || run_piped(probe).status != ExitStatus::exited(0)) {
-    GTEST_SKIP() << "omgifol is missing (apt-get install python3-omg)";
-  }
+  if (std::string missing = other_reader_missing(); !missing.empty()) GTEST_SKIP() << missing;
   TempDir dir;
   fs::path copy = dir / "freedoom2.wad";
   fs::copy_file(kFreedoom2, copy);
-  std::vector<std::string> before = listing(kFreedoom2);
-  ASSERT_EQ(reader({"extract", kFreedoom2, "ENDOOM", (dir / "original.lmp").string()}).status, ExitStatus::exited(0));
-  std::string lump = read_file(dir / "original.lmp");
+  std::vector<std::string> before = reader_listing(kFreedoom2);
+  std::string lump = support::string_of(reader_extract(kFreedoom2, "ENDOOM", dir / "original.lmp"));
   ASSERT_EQ(lump.size(), 4000u);
   Picture doc = Picture::from_bytes(lump);
 
@@ -141,21 +82,7 @@ TEST(WadAtTheTerminal, FreedoomsScreenIsShownEditedAndSavedBackIntoTheWad) {
   EXPECT_EQ(given_back_problem(t), "");
 
   // Still a WAD of the same lumps; only ENDOOM's bytes changed, to the edit.
-  std::vector<std::string> after = listing(copy);
-  ASSERT_EQ(after.size(), before.size());
-  size_t endoom = 0;
-  for (size_t i = 1; i < before.size(); ++i) {
-    if (before[i].rfind("ENDOOM ", 0) == 0 && !endoom) {
-      endoom = i;
-      continue;
-    }
-    ASSERT_EQ(after[i], before[i]) << "lump " << i;
-  }
-  ASSERT_GT(endoom, 0u);
-  EXPECT_EQ(after[0], before[0]);
-  EXPECT_EQ(after[endoom].rfind("ENDOOM 4000 ", 0), 0u) << after[endoom];
-  ASSERT_EQ(reader({"extract", copy.string(), "ENDOOM", (dir / "saved.lmp").string()}).status, ExitStatus::exited(0));
-  EXPECT_EQ(image_difference(read_file(dir / "saved.lmp"), doc.bytes()), "");
+  EXPECT_TRUE(support::only_the_screen_changed(before, copy, support::bytes_of(doc.bytes()), dir / "saved.lmp"));
 }
 
 // A WAD of maps only, or of no lumps at all: the editor starts on the blank
@@ -164,18 +91,18 @@ TEST(WadAtTheTerminal, FreedoomsScreenIsShownEditedAndSavedBackIntoTheWad) {
 class BlankWadAtTheTerminal : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BlankWadAtTheTerminal, OpensBlankAndGetsEndoomOnSave) {
-  std::string missing = reader_missing();
+  std::string missing = other_reader_missing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   const std::string name = GetParam();
   TempDir dir;
   fs::path wad = dir / name;
-  std::vector<std::pair<std::string, std::string>> lumps;
+  std::vector<support::TestLump> lumps;
   if (name == "maps.wad") {
-    lumps = {{"MAP01", ""}, {"THINGS", std::string(30, '\x01')}, {"LINEDEFS", std::string(14, '\x02')},
-             {"MAP02", ""}, {"THINGS", std::string(10, '\x03')}};
+    lumps = {{"MAP01", {}}, {"THINGS", support::Bytes(30, 1)}, {"LINEDEFS", support::Bytes(14, 2)},
+             {"MAP02", {}}, {"THINGS", support::Bytes(10, 3)}};
   }
-  write_file(wad, build_wad(lumps));
-  std::vector<std::string> before = listing(wad);
+  write_file(wad, support::build_wad("PWAD", lumps));
+  std::vector<std::string> before = reader_listing(wad);
   ASSERT_EQ(before.size(), lumps.size() + 1);
 
   PtyTerminal t;
@@ -195,12 +122,11 @@ TEST_P(BlankWadAtTheTerminal, OpensBlankAndGetsEndoomOnSave) {
   t.send("y");
   EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
 
-  std::vector<std::string> after = listing(wad);
+  std::vector<std::string> after = reader_listing(wad);
   ASSERT_EQ(after.size(), before.size() + 1);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << "lump " << i;
   EXPECT_EQ(after.back().rfind("ENDOOM 4000 ", 0), 0u) << after.back();
-  ASSERT_EQ(reader({"extract", wad.string(), "ENDOOM", (dir / "saved.lmp").string()}).status, ExitStatus::exited(0));
-  EXPECT_EQ(image_difference(read_file(dir / "saved.lmp"), blank.bytes()), "");
+  EXPECT_EQ(image_difference(support::string_of(reader_extract(wad, "ENDOOM", dir / "saved.lmp")), blank.bytes()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Wads, BlankWadAtTheTerminal, ::testing::Values("maps.wad", "empty.wad"),

@@ -2,14 +2,13 @@
 // the start-up banner, the quit question and the save window's error.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/e2e_editor.h"
+#include "tests/support/help_text.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Pos = std::pair<int, int>;  // 0-based (column, row)
-
 
 // Different on every cell, so that a window that leaves a trace, or puts
 // back the wrong cells, shows.
@@ -37,59 +36,12 @@ std::string text_problem(const PtyTerminal& t, int col, int row, std::string_vie
   return {};
 }
 
-struct Editor {
-  TempDir dir;
-  PtyTerminal t;
-  Picture doc;
-  Pos pointer{79, 24};
-
-  void start(const Picture& picture) {
-    doc = picture;
-    write_file(dir / "pic.bin", picture.bytes());
-    t.start(editor({"pic.bin"}, dir.path()));
-    ASSERT_TRUE(wait_for_banner(t)) << t.screen_text();
-  }
-  void open(const Picture& picture) {
-    ASSERT_NO_FATAL_FAILURE(start(picture));
-    ASSERT_EQ(close_banner(t, doc, pointer), "") << t.screen_text();
-  }
-
-  ::testing::AssertionResult shows_doc() {
-    if (t.wait_until([&] { return picture_problem(t, doc, pointer).empty(); })) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << picture_problem(t, doc, pointer) << "\n" << t.screen_text();
-  }
-
-  // Types ASCII from the cell on, as text editing does.
-  void type(Pos at, std::string_view text) {
-    t.send(text);
-    for (char c : text) {
-      doc.set(at.first, at.second, static_cast<uint8_t>(c),
-              static_cast<uint8_t>((doc.attr(at.first, at.second) & 0xF0) | 7));
-      ++at.first;
-    }
-  }
-};
-
-const char* const kHelpLines[] = {
-    "  F1      = HELP",
-    "  F2      = SAVE ENDOOM FILE",
-    "  F3      = LOAD ENDOOM FILE",
-    "  ALT-C   = COPY SCREEN TO CLIPBOARD",
-    "  ALT-V   = PASTE SCREEN FROM CLIPBOARD",
-    "  CTRL-C  = CHANGE COLOUR",
-    "  CTRL-T  = CHANGE TO TEXT EDITING MODE",
-    "  CTRL-D  = CHANGE TO DRAWING MODE",
-    "  CTRL-B  = CHANGE TO BOX MODE",
-    "  CTRL=K  = TOGGLE TEXT BLINK",
-    "  ESC     = QUIT VELLUMIX",
-};
-
 // Everything the help window shows, whichever mode opened it.
 std::string help_problem(const PtyTerminal& t) {
   std::string p = text_problem(t, 33, 4, " VELLUMIX Help ", 0x1F);
   if (!p.empty()) return "title " + p;
   for (int i = 0; i < 11; ++i) {
-    p = text_problem(t, 13, 5 + i, kHelpLines[i], 0x17);
+    p = text_problem(t, 13, 5 + i, support::kHelpLines[i], 0x17);
     if (!p.empty()) return "line " + std::to_string(i + 1) + " " + p;
   }
   p = text_problem(t, 13, 17, " VELLUMIX v1.0", 0x17);

@@ -15,44 +15,31 @@ namespace {
 
 constexpr const char* kLetterScan = "\x1E\x30\x2E\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1F\x14\x16\x2F\x11\x2D\x15\x2C";
 
-struct ProgramEnded {
-  int status;
-};
-struct ScriptExhausted {};
-
-class ScriptedHost final : public pc::Host {
+// The scripted input on the shared host core: each blocking read takes the
+// next group; a group marked at_draw arrives while a frame is drawn.
+class ScriptedHost final : public support::TestHost {
  public:
-  ScriptedHost(const Script& s, const Options& o, Result& r) : script_(s), options_(o), result_(r) {
-    if (options_.answer_banner) script_.groups.insert(script_.groups.begin(), {banner_key()});
+  ScriptedHost(const Script& s, const Options& o) : script_(s) {
+    device = o.pointing_device;
+    reason_ = o.no_pointing_device_reason;
+    if (o.answer_banner) script_.groups.insert(script_.groups.begin(), {banner_key()});
   }
-  bool pointing_device() override { return options_.pointing_device; }
-  const char* no_pointing_device_reason() override { return options_.no_pointing_device_reason; }
-  void draw(const pc::Video&) override {
-    ++result_.draws;
+  const char* no_pointing_device_reason() override { return reason_; }
+
+ private:
+  bool next_input() override {
+    if (next_ >= script_.groups.size()) return false;
+    for (const Input& in : script_.groups[next_]) apply(in);
+    ++next_;
+    return true;
+  }
+  void drawing() override {
     if (next_ < script_.groups.size() && !script_.groups[next_].empty() && script_.groups[next_][0].at_draw) {
       for (const Input& in : script_.groups[next_]) apply(in);
       ++next_;
     }
   }
-  bool wait(int64_t deadline_ms) override {
-    if (deadline_ms >= 0) {
-      if (clock_ < deadline_ms) clock_ = deadline_ms;
-      return false;
-    }
-    if (next_ >= script_.groups.size()) throw ScriptExhausted{};
-    for (const Input& in : script_.groups[next_]) apply(in);
-    ++next_;
-    return true;
-  }
-  void tone_on(unsigned hz) override { result_.tones.push_back({hz, clock_}); }
-  void tone_off() override { result_.tones.push_back({0, clock_}); }
-  int64_t now_ms() override { return clock_; }
-  void give_back() override { result_.gave_back = true; }
-  [[noreturn]] void end_process(int status) override { throw ProgramEnded{status}; }
-  int64_t clock() const { return clock_; }
-
- private:
-  void apply(const Input& in) {
+  static void apply(const Input& in) {
     switch (in.kind) {
       case Input::Kind::Key:
         pc::store_key(in.word, in.shift, in.paste);
@@ -80,16 +67,9 @@ class ScriptedHost final : public pc::Host {
     return in;
   }
   Script script_;
-  const Options& options_;
-  Result& result_;
+  const char* reason_ = nullptr;
   size_t next_ = 0;
-  int64_t clock_ = 0;
 };
-
-Result* recording = nullptr;
-void record_call(const pc::MouseRegisters& before, const pc::MouseRegisters& after) {
-  if (recording) recording->calls.push_back({before, after});
-}
 
 std::string read_stream(std::FILE* f) {
   std::fflush(f);
@@ -247,9 +227,14 @@ Script& Script::apart() {
   return *this;
 }
 
+Script then(Script s, const Script& more) {
+  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
+  return s;
+}
+
 Result run(const std::vector<std::string>& args, const Script& s, const Options& options) {
   Result result;
-  ScriptedHost host(s, options, result);
+  ScriptedHost host(s, options);
   pc::install_host(&host);
   reset_editor_state();
   if (options.starting_screen) {
@@ -261,8 +246,7 @@ Result run(const std::vector<std::string>& args, const Script& s, const Options&
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   pc::set_standard_streams(out, err);
-  recording = &result;
-  pc::observe_driver(record_call);
+  support::record_driver_calls(&result.calls);
 
   std::vector<std::string> storage;
   storage.push_back("vellumix");
@@ -272,23 +256,23 @@ Result run(const std::vector<std::string>& args, const Script& s, const Options&
   argv.push_back(nullptr);
   try {
     pc::end_program(vellumix_main(static_cast<int>(storage.size()), argv.data()));
-  } catch (const ProgramEnded& ended) {
+  } catch (const support::ProgramEnded& ended) {
     result.status = ended.status;
-  } catch (const ScriptExhausted&) {
+  } catch (const support::InputExhausted&) {
     result.script_exhausted = true;
   }
-  recording = nullptr;
-  pc::observe_driver(nullptr);
+  support::record_driver_calls(nullptr);
   pc::set_standard_streams(nullptr, nullptr);
   result.out = read_stream(out);
   result.err = read_stream(err);
-  result.clock_ms = host.clock();
+  result.tones = host.tones;
+  result.draws = host.draws;
+  result.clock_ms = host.clock;
+  result.gave_back = host.gave_back;
   pc::install_host(nullptr);
   return result;
 }
 
-uint8_t char_at(int col, int row) { return pc::video.bytes[((row - 1) * 80 + col - 1) * 2]; }
-uint8_t attr_at(int col, int row) { return pc::video.bytes[((row - 1) * 80 + col - 1) * 2 + 1]; }
 
 std::string row_text(int row, int from_col, int to_col) {
   std::string s;
@@ -296,6 +280,13 @@ std::string row_text(int row, int from_col, int to_col) {
   return s;
 }
 
-std::vector<uint8_t> screen_bytes() { return {pc::video.bytes, pc::video.bytes + sizeof pc::video.bytes}; }
+std::vector<uint8_t> cleared_screen() {
+  std::vector<uint8_t> s(sizeof pc::video.bytes);
+  for (size_t i = 0; i < s.size(); i += 2) {
+    s[i] = ' ';
+    s[i + 1] = 7;
+  }
+  return s;
+}
 
 }  // namespace script

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/host.h"
-#include "pc/mouse_driver.h"
-#include "pc/video.h"
+#include "tests/support/test_host.h"
 
 namespace script {
 
@@ -82,14 +80,11 @@ class Script {
   bool open_group_ = false;
 };
 
-struct Tone {
-  unsigned hz;      // 0: speaker off
-  int64_t at_ms;
-};
+// The groups of s, then those of more.
+Script then(Script s, const Script& more);
 
-struct DriverCall {
-  pc::MouseRegisters in, out;
-};
+using Tone = support::Tone;
+using DriverCall = support::DriverCall;
 
 struct Options {
   bool pointing_device = true;
@@ -118,9 +113,11 @@ struct Result {
 Result run(const std::vector<std::string>& args, const Script& script, const Options& options = {});
 
 // Helpers to read video memory.
-uint8_t char_at(int col, int row);
-uint8_t attr_at(int col, int row);
+using support::attr_at;
+using support::char_at;
+using support::screen_bytes;
 std::string row_text(int row, int from_col = 1, int to_col = 80);
-std::vector<uint8_t> screen_bytes();
+// The canvas start-up clears to: blanks in attribute 7.
+std::vector<uint8_t> cleared_screen();
 
 }  // namespace script

@@ -9,6 +9,7 @@
 
 #include "pc/keyboard.h"
 #include "terminal/decoder.h"
+#include "tests/terminal/input_events.h"
 
 namespace {
 
@@ -38,29 +39,16 @@ Key pasted(uint16_t word) { return {word, pc::kPasted}; }
 // The bytes cut after each offset in cuts, events taken between pieces;
 // then the timer runs out. Mouse events show as word 0xFFFF.
 std::vector<Key> decode(const std::string& bytes, const std::vector<size_t>& cuts = {}) {
-  Decoder d;
   std::vector<Key> out;
-  auto drain = [&] {
-    InputEvent e;
-    while (d.next(e)) {
-      if (e.kind == Kind::Key) {
-        EXPECT_EQ(e.shift & ~(pc::kShiftLeft | pc::kCtrl | pc::kAlt), 0);
-        out.push_back({e.key, e.paste});
-      } else {
-        EXPECT_EQ(e.paste, 0) << "a mouse event is never pasted";
-        out.push_back({0xFFFF, e.paste});
-      }
+  for (const InputEvent& e : events::decode(bytes, cuts)) {
+    if (e.kind == Kind::Key) {
+      EXPECT_EQ(e.shift & ~(pc::kShiftLeft | pc::kCtrl | pc::kAlt), 0);
+      out.push_back({e.key, e.paste});
+    } else {
+      EXPECT_EQ(e.paste, 0) << "a mouse event is never pasted";
+      out.push_back({0xFFFF, e.paste});
     }
-  };
-  size_t from = 0;
-  for (size_t i = 0; i <= cuts.size(); ++i) {
-    size_t to = i < cuts.size() ? cuts[i] : bytes.size();
-    d.push(reinterpret_cast<const uint8_t*>(bytes.data() + from), to - from);
-    drain();
-    from = to;
   }
-  d.flush();
-  drain();
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/keyboard.h"
+#include "tests/terminal/input_events.h"
 
 namespace {
 
@@ -53,29 +54,9 @@ std::string describe(const std::vector<InputEvent>& events) {
   return out;
 }
 
-InputEvent key(uint16_t word, uint8_t shift = 0) {
-  InputEvent e;
-  e.kind = Kind::Key;
-  e.key = word;
-  e.shift = shift;
-  return e;
-}
-
-// A key from a paste; the first of each paste marked as its start.
-InputEvent pasted(uint16_t word, bool start = false) {
-  InputEvent e = key(word);
-  e.paste = start ? pc::kPasted | pc::kPasteStart : pc::kPasted;
-  return e;
-}
-
-InputEvent mouse(Kind kind, MouseButton button, int col, int row) {
-  InputEvent e;
-  e.kind = kind;
-  e.button = button;
-  e.col = col;
-  e.row = row;
-  return e;
-}
+using events::key;
+using events::mouse;
+using events::pasted;
 
 InputEvent press(MouseButton b, int col, int row) { return mouse(Kind::MousePress, b, col, row); }
 InputEvent release(MouseButton b, int col, int row) { return mouse(Kind::MouseRelease, b, col, row); }
@@ -92,34 +73,13 @@ std::vector<InputEvent> drain(Decoder& d) {
   return out;
 }
 
-// All at once, then the escape timer runs out.
-std::vector<InputEvent> decode(const std::string& bytes) {
-  Decoder d;
-  push(d, bytes);
-  d.flush();
-  return drain(d);
-}
-
-// The same bytes cut into pieces at the given offsets, events taken between.
-std::vector<InputEvent> decode_split(const std::string& bytes, const std::vector<size_t>& cuts) {
-  Decoder d;
-  std::vector<InputEvent> out;
-  size_t from = 0;
-  for (size_t i = 0; i <= cuts.size(); ++i) {
-    size_t to = i < cuts.size() ? cuts[i] : bytes.size();
-    push(d, bytes.substr(from, to - from));
-    for (const InputEvent& e : drain(d)) out.push_back(e);
-    from = to;
-  }
-  d.flush();
-  for (const InputEvent& e : drain(d)) out.push_back(e);
-  return out;
-}
+// All at once, then the escape timer runs out; or cut at the given offsets.
+using events::decode;
 
 std::vector<InputEvent> decode_bytewise(const std::string& bytes) {
   std::vector<size_t> cuts;
   for (size_t i = 1; i < bytes.size(); ++i) cuts.push_back(i);
-  return decode_split(bytes, cuts);
+  return decode(bytes, cuts);
 }
 
 std::string x10(int b, int col, int row) {
@@ -308,7 +268,7 @@ TEST(Decoder, AnySplitGivesTheSameEvents) {
       if (at >= all.size()) break;
       cuts.push_back(at);
     }
-    ASSERT_EQ(describe(decode_split(all, cuts)), whole) << "round " << round;
+    ASSERT_EQ(describe(decode(all, cuts)), whole) << "round " << round;
   }
 }
 

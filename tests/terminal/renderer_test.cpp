@@ -1,70 +1,20 @@
 #include "terminal/renderer.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/reference_colours.h"
+#include "tests/support/vterm_screen.h"
 #include "vga/cp437.h"
 
 namespace {
 
 using vga::ColourDepth;
 using term::Renderer;
-
-// libvterm standing in for the user's terminal.
-class Terminal {
- public:
-  explicit Terminal(int rows = pc::kRows, int cols = pc::kColumns) : vt_(vterm_new(rows, cols)) {
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    callbacks_.settermprop = &Terminal::on_termprop;
-    callbacks_.sb_pushline = &Terminal::on_pushline;
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Terminal() { vterm_free(vt_); }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-  VTermScreenCell cell(int col, int row) const {
-    VTermScreenCell c;
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
-    return c;
-  }
-  VTermPos cursor() const {
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return pos;
-  }
-
-  bool cursor_visible = true;
-  int cursor_shape = 0;
-  bool cursor_blink = false;
-  int lines_scrolled_off = 0;
-
- private:
-  static int on_termprop(VTermProp prop, VTermValue* val, void* user) {
-    auto* self = static_cast<Terminal*>(user);
-    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = val->boolean;
-    if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape = val->number;
-    if (prop == VTERM_PROP_CURSORBLINK) self->cursor_blink = val->boolean;
-    return 1;
-  }
-  static int on_pushline(int, const VTermScreenCell*, void* user) {
-    ++static_cast<Terminal*>(user)->lines_scrolled_off;
-    return 1;
-  }
-
-  VTerm* vt_;
-  VTermScreen* screen_;
-  VTermScreenCallbacks callbacks_{};
-};
 
 // A control sequence of the output: CSI, its parameter and intermediate
 // bytes, and the final byte.
@@ -148,69 +98,39 @@ std::string draw(Renderer& r, const pc::Video& v, bool blink_shown = true) {
   return out;
 }
 
-const int kAnsiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+using support::kAnsiOfPc;
+using support::nearest_xterm256_distance;
+using support::rgb_distance;
+using support::xterm256_rgb;
 
-long distance(uint32_t a, uint32_t b) {
-  long d = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    long x = static_cast<long>((a >> shift) & 0xFF) - static_cast<long>((b >> shift) & 0xFF);
-    d += x * x;
-  }
-  return d;
-}
-
-uint32_t rgb_of(const VTermColor& c) {
-  return uint32_t{c.rgb.red} << 16 | uint32_t{c.rgb.green} << 8 | c.rgb.blue;
-}
-
-// xterm's colours 16-255. libvterm has other values there, so what the
-// terminal is checked for is the index, and the index against these.
-uint32_t xterm_rgb(int index) {
-  static const int levels[6] = {0, 95, 135, 175, 215, 255};
-  if (index >= 232) {
-    uint32_t v = static_cast<uint32_t>(8 + 10 * (index - 232));
-    return v << 16 | v << 8 | v;
-  }
-  int i = index - 16;
-  return static_cast<uint32_t>(levels[i / 36]) << 16 |
-         static_cast<uint32_t>(levels[i / 6 % 6]) << 8 | static_cast<uint32_t>(levels[i % 6]);
-}
-
-long nearest_xterm_distance(uint32_t rgb) {
-  long best = -1;
-  for (int i = 16; i < 256; ++i)
-    if (best < 0 || distance(rgb, xterm_rgb(i)) < best) best = distance(rgb, xterm_rgb(i));
-  return best;
+uint32_t rgb_of(const vt::Colour& c) {
+  return uint32_t{c.rgb.r} << 16 | uint32_t{c.rgb.g} << 8 | c.rgb.b;
 }
 
 // Whether the terminal shows PC colour `colour` as the renderer of this
 // depth should have selected it.
-::testing::AssertionResult shows_colour(ColourDepth depth, const VTermColor& c,
-                                        int colour) {
+::testing::AssertionResult shows_colour(ColourDepth depth, const vt::Colour& c, int colour) {
   uint32_t want = vga::pc_rgb(colour);
   switch (depth) {
     case ColourDepth::TrueColour:
-      if (VTERM_COLOR_IS_RGB(&c) && !VTERM_COLOR_IS_DEFAULT_FG(&c) &&
-          !VTERM_COLOR_IS_DEFAULT_BG(&c) && rgb_of(c) == want)
-        return ::testing::AssertionSuccess();
+      if (!c.indexed && !c.is_default && rgb_of(c) == want) return ::testing::AssertionSuccess();
       break;
     case ColourDepth::Cube256:
-      if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx >= 16 &&
-          distance(want, xterm_rgb(c.indexed.idx)) == nearest_xterm_distance(want))
+      if (c.indexed && c.index >= 16 && rgb_distance(want, xterm256_rgb(c.index)) == nearest_xterm256_distance(want))
         return ::testing::AssertionSuccess();
       break;
     case ColourDepth::Basic16:
-      if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == kAnsiOfPc[colour])
-        return ::testing::AssertionSuccess();
+      if (c.indexed && c.index == kAnsiOfPc[colour]) return ::testing::AssertionSuccess();
       break;
   }
-  return ::testing::AssertionFailure() << "colour " << colour << " shown as type " << int{c.type}
-                                       << " index " << int{c.indexed.idx};
+  return ::testing::AssertionFailure() << "colour " << colour << " shown as " << (c.indexed ? "index " : "rgb ")
+                                       << (c.indexed ? c.index : static_cast<int>(rgb_of(c)))
+                                       << (c.is_default ? " (default)" : "");
 }
 
 // The whole canvas as the terminal shows it matches the video memory,
 // with blinking cells in the given phase.
-void expect_screen(const Terminal& t, ColourDepth depth, const pc::Video& v, bool blink_shown) {
+void expect_screen(const vt::Screen& t, ColourDepth depth, const pc::Video& v, bool blink_shown) {
   int failures = 0;
   for (int row = 1; row <= pc::kRows && failures < 5; ++row) {
     for (int col = 1; col <= pc::kColumns && failures < 5; ++col) {
@@ -218,14 +138,14 @@ void expect_screen(const Terminal& t, ColourDepth depth, const pc::Video& v, boo
       uint8_t ch = v.bytes[i], attr = v.bytes[i + 1];
       int bg = (attr >> 4) & 7;
       int fg = (attr & 0x80) && !blink_shown ? bg : attr & 15;
-      VTermScreenCell c = t.cell(col, row);
-      bool ok = c.chars[0] == vga::cp437_to_unicode(ch) && c.width == 1;
+      vt::Cell c = t.cell(col - 1, row - 1);
+      bool ok = c.code() == vga::cp437_to_unicode(ch) && c.width == 1;
       ok = shows_colour(depth, c.fg, fg) && ok;
       ok = shows_colour(depth, c.bg, bg) && ok;
       if (!ok) {
         ++failures;
         ADD_FAILURE() << "cell " << col << "," << row << " byte " << int{ch} << " attr " << int{attr}
-                      << ": shows U+" << std::hex << c.chars[0] << " fg "
+                      << ": shows U+" << std::hex << static_cast<uint32_t>(c.code()) << " fg "
                       << shows_colour(depth, c.fg, fg).message() << " bg "
                       << shows_colour(depth, c.bg, bg).message();
       }
@@ -233,21 +153,21 @@ void expect_screen(const Terminal& t, ColourDepth depth, const pc::Video& v, boo
   }
 }
 
-void expect_cursor(const Terminal& t, const pc::Video& v) {
-  EXPECT_EQ(t.cursor_visible, v.cursor_visible);
+void expect_cursor(const vt::Screen& t, const pc::Video& v) {
+  EXPECT_EQ(t.cursor_visible(), v.cursor_visible);
   if (v.cursor_visible) {
-    VTermPos pos = t.cursor();
-    EXPECT_EQ(pos.col + 1, v.cursor_col);
-    EXPECT_EQ(pos.row + 1, v.cursor_row);
-    EXPECT_EQ(t.cursor_shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
-    EXPECT_TRUE(t.cursor_blink);
+    auto [col, row] = t.cursor();
+    EXPECT_EQ(col + 1, v.cursor_col);
+    EXPECT_EQ(row + 1, v.cursor_row);
+    EXPECT_EQ(t.cursor_shape(), vt::kUnderlineCursor);
+    EXPECT_TRUE(t.cursor_blink());
   }
 }
 
 class RendererDepth : public ::testing::TestWithParam<ColourDepth> {};
 
 TEST_P(RendererDepth, FirstFrameDrawsEveryGlyphAndColour) {
-  Terminal t;
+  vt::Screen t;
   Renderer r(GetParam());
   pc::Video v = all_bytes_video();
   std::string out = draw(r, v);
@@ -257,11 +177,11 @@ TEST_P(RendererDepth, FirstFrameDrawsEveryGlyphAndColour) {
   t.feed(out);
   expect_screen(t, GetParam(), v, true);
   expect_cursor(t, v);
-  EXPECT_EQ(t.lines_scrolled_off, 0);
+  EXPECT_EQ(t.lines_scrolled_off(), 0);
 }
 
 TEST_P(RendererDepth, ChangesGiveTheSameScreenAsAWholeRedraw) {
-  Terminal t;
+  vt::Screen t;
   Renderer r(GetParam());
   pc::Video v = all_bytes_video();
   t.feed(draw(r, v));
@@ -308,20 +228,19 @@ TEST_P(RendererDepth, ChangesGiveTheSameScreenAsAWholeRedraw) {
       EXPECT_LE(out.size(), 40 + per_cell * static_cast<size_t>(changed)) << "step " << step;
     }
 
-    Terminal fresh;
+    vt::Screen fresh;
     Renderer whole(GetParam());
     fresh.feed(draw(whole, v, blink_shown));
     expect_screen(t, GetParam(), v, blink_shown);
     expect_cursor(t, v);
     for (int row = 1; row <= pc::kRows; ++row) {
       for (int col = 1; col <= pc::kColumns; ++col) {
-        VTermScreenCell a = t.cell(col, row), b = fresh.cell(col, row);
-        ASSERT_TRUE(a.chars[0] == b.chars[0] && vterm_color_is_equal(&a.fg, &b.fg) &&
-                    vterm_color_is_equal(&a.bg, &b.bg))
+        vt::Cell a = t.cell(col - 1, row - 1), b = fresh.cell(col - 1, row - 1);
+        ASSERT_TRUE(a.code() == b.code() && a.fg == b.fg && a.bg == b.bg)
             << "step " << step << " cell " << col << "," << row;
       }
     }
-    EXPECT_EQ(t.lines_scrolled_off, 0) << "step " << step;
+    EXPECT_EQ(t.lines_scrolled_off(), 0) << "step " << step;
     if (HasFailure()) break;
   }
 }
@@ -332,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(AllDepths, RendererDepth,
 
 TEST(Renderer, TypedCharacterIsOneSmallFrame) {
   for (ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Cube256, ColourDepth::Basic16}) {
-    Terminal t;
+    vt::Screen t;
     Renderer r(depth);
     pc::Video v = blank_video(0x1F);
     v.cursor_col = 10;
@@ -362,7 +281,7 @@ TEST(Renderer, TypedCharacterIsOneSmallFrame) {
 // A frame small enough to arrive in one piece goes out bare; larger ones
 // and every whole redraw keep the synchronized-output wrapper.
 TEST(Renderer, OnlyLargeFramesAreWrapped) {
-  Terminal t;
+  vt::Screen t;
   Renderer r(ColourDepth::TrueColour);
   pc::Video v = blank_video(0x1F);
   std::string first = draw(r, v);
@@ -401,7 +320,7 @@ TEST(Renderer, NothingIsSentWhenNothingChanged) {
 }
 
 TEST(Renderer, BlinkingCellsTakeTheirBackgroundInTheHiddenPhase) {
-  Terminal t;
+  vt::Screen t;
   Renderer r(ColourDepth::TrueColour);
   pc::Video v = blank_video(0x1E);
   set_cell(v, 5, 2, 'X', 0x9E);   // blinking yellow on blue
@@ -415,8 +334,7 @@ TEST(Renderer, BlinkingCellsTakeTheirBackgroundInTheHiddenPhase) {
     EXPECT_LE(out.size(), 100u) << "only the two cells that change are sent";
     t.feed(out);
     expect_screen(t, ColourDepth::TrueColour, v, shown);
-    VTermScreenCell x = t.cell(5, 2);
-    EXPECT_EQ(x.chars[0], uint32_t{'X'}) << "the glyph stays in the hidden phase";
+    EXPECT_EQ(t.cell(4, 1).code(), U'X') << "the glyph stays in the hidden phase";
   }
 }
 
@@ -441,7 +359,7 @@ TEST(Renderer, BlinkingLooksOnlyAtAttributes) {
 }
 
 TEST(Renderer, CursorFollowsPositionAndVisibility) {
-  Terminal t;
+  vt::Screen t;
   Renderer r(ColourDepth::Cube256);
   pc::Video v = all_bytes_video();
   v.cursor_visible = false;
@@ -463,7 +381,7 @@ TEST(Renderer, CursorFollowsPositionAndVisibility) {
     expect_cursor(t, v);
   }
   expect_screen(t, ColourDepth::Cube256, v, true);
-  EXPECT_EQ(t.lines_scrolled_off, 0);
+  EXPECT_EQ(t.lines_scrolled_off(), 0);
 }
 
 // After a glyph in column 80 an 80-column terminal waits to wrap, a wider
@@ -477,7 +395,7 @@ TEST(Renderer, LastColumnInNarrowAndWideTerminals) {
   } steps[] = {{5, 75, 5, true}, {5, 79, 5, true}, {25, 78, 25, true}, {25, 1, 25, false},
                {1, 80, 1, true}, {25, 80, 25, true}, {12, 1, 13, true}};
   for (int cols : {80, 100}) {
-    Terminal t(30, cols);
+    vt::Screen t(cols, 30);
     Renderer r(ColourDepth::Basic16);
     pc::Video v = all_bytes_video();
     t.feed(draw(r, v));
@@ -492,13 +410,13 @@ TEST(Renderer, LastColumnInNarrowAndWideTerminals) {
       expect_cursor(t, v);
     }
     expect_screen(t, ColourDepth::Basic16, v, true);
-    for (int col = 81; col <= cols; ++col) EXPECT_EQ(t.cell(col, 1).chars[0], 0u) << col;
-    EXPECT_EQ(t.lines_scrolled_off, 0);
+    for (int col = 81; col <= cols; ++col) EXPECT_EQ(t.cell(col - 1, 0).code(), 0u) << col;
+    EXPECT_EQ(t.lines_scrolled_off(), 0);
   }
 }
 
 TEST(Renderer, ShortGapIsRewrittenLongGapIsSkipped) {
-  Terminal t;
+  vt::Screen t;
   Renderer r(ColourDepth::Basic16);
   pc::Video v = blank_video(0x07);
   v.cursor_visible = false;
@@ -551,7 +469,7 @@ TEST(Renderer, OnlyTheColourThatChangesIsSent) {
 }
 
 TEST(Renderer, InvalidateRedrawsWhole) {
-  Terminal t;
+  vt::Screen t;
   Renderer r(ColourDepth::TrueColour);
   pc::Video v = all_bytes_video();
   t.feed(draw(r, v));
@@ -563,7 +481,7 @@ TEST(Renderer, InvalidateRedrawsWhole) {
   t.feed(out);
   expect_screen(t, ColourDepth::TrueColour, v, true);
   expect_cursor(t, v);
-  EXPECT_EQ(t.lines_scrolled_off, 0);
+  EXPECT_EQ(t.lines_scrolled_off(), 0);
 }
 
 }  // namespace

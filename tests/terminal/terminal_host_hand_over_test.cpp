@@ -7,6 +7,7 @@
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
 #include "terminal/hand_over.h"
+#include "tests/terminal/input_events.h"
 
 namespace {
 
@@ -49,14 +50,6 @@ int presses(int button) {
   return r.bx;
 }
 
-InputEvent mouse_event(Kind kind, MouseButton button, int col, int row) {
-  InputEvent e;
-  e.kind = kind;
-  e.button = button;
-  e.col = col;
-  e.row = row;
-  return e;
-}
 
 class TerminalHostHandOver : public ::testing::Test {
  protected:
@@ -121,18 +114,18 @@ TEST_F(TerminalHostHandOver, ButtonsMoveThePointerThenPressAndRelease) {
     Mouse after;
   };
   const Step steps[] = {
-      {mouse_event(Kind::MouseMove, MouseButton::None, 5, 3), HandOver::Taken, {0, 32, 16}},
-      {mouse_event(Kind::MousePress, MouseButton::Left, 6, 3), HandOver::Taken, {1, 40, 16}},
-      {mouse_event(Kind::MouseMove, MouseButton::Left, 7, 4), HandOver::Taken, {1, 48, 24}},
-      {mouse_event(Kind::MousePress, MouseButton::Right, 7, 4), HandOver::Taken, {3, 48, 24}},
-      {mouse_event(Kind::MouseRelease, MouseButton::Left, 8, 4), HandOver::Taken, {2, 56, 24}},
-      {mouse_event(Kind::MouseRelease, MouseButton::Right, 8, 4), HandOver::Taken, {0, 56, 24}},
+      {events::mouse(Kind::MouseMove, MouseButton::None, 5, 3), HandOver::Taken, {0, 32, 16}},
+      {events::mouse(Kind::MousePress, MouseButton::Left, 6, 3), HandOver::Taken, {1, 40, 16}},
+      {events::mouse(Kind::MouseMove, MouseButton::Left, 7, 4), HandOver::Taken, {1, 48, 24}},
+      {events::mouse(Kind::MousePress, MouseButton::Right, 7, 4), HandOver::Taken, {3, 48, 24}},
+      {events::mouse(Kind::MouseRelease, MouseButton::Left, 8, 4), HandOver::Taken, {2, 56, 24}},
+      {events::mouse(Kind::MouseRelease, MouseButton::Right, 8, 4), HandOver::Taken, {0, 56, 24}},
       // Outside the canvas of a larger terminal: on its edge.
-      {mouse_event(Kind::MouseMove, MouseButton::None, 200, 60), HandOver::Taken, {0, 632, 192}},
-      {mouse_event(Kind::MousePress, MouseButton::Left, 0, 0), HandOver::Taken, {1, 0, 0}},
-      {mouse_event(Kind::MousePress, MouseButton::Right, 1, 1), HandOver::Taken, {3, 0, 0}},
+      {events::mouse(Kind::MouseMove, MouseButton::None, 200, 60), HandOver::Taken, {0, 632, 192}},
+      {events::mouse(Kind::MousePress, MouseButton::Left, 0, 0), HandOver::Taken, {1, 0, 0}},
+      {events::mouse(Kind::MousePress, MouseButton::Right, 1, 1), HandOver::Taken, {3, 0, 0}},
       // The X10 form says only that a button went up: both are up then.
-      {mouse_event(Kind::MouseRelease, MouseButton::None, 2, 2), HandOver::Taken, {0, 8, 8}},
+      {events::mouse(Kind::MouseRelease, MouseButton::None, 2, 2), HandOver::Taken, {0, 8, 8}},
   };
   for (const Step& s : steps) {
     EXPECT_EQ(term::hand_over(s.event), s.result);
@@ -143,15 +136,15 @@ TEST_F(TerminalHostHandOver, ButtonsMoveThePointerThenPressAndRelease) {
 }
 
 TEST_F(TerminalHostHandOver, MiddleButtonAndWheelMoveNothing) {
-  term::hand_over(mouse_event(Kind::MouseMove, MouseButton::None, 10, 10));
+  term::hand_over(events::mouse(Kind::MouseMove, MouseButton::None, 10, 10));
   const Mouse before = mouse();
   const InputEvent ignored[] = {
-      mouse_event(Kind::MousePress, MouseButton::Middle, 20, 5),
-      mouse_event(Kind::MouseMove, MouseButton::Middle, 21, 5),
-      mouse_event(Kind::MouseRelease, MouseButton::Middle, 22, 5),
-      mouse_event(Kind::MousePress, MouseButton::Wheel, 30, 6),
-      mouse_event(Kind::MouseRelease, MouseButton::Wheel, 30, 6),
-      mouse_event(Kind::MousePress, MouseButton::None, 40, 7),
+      events::mouse(Kind::MousePress, MouseButton::Middle, 20, 5),
+      events::mouse(Kind::MouseMove, MouseButton::Middle, 21, 5),
+      events::mouse(Kind::MouseRelease, MouseButton::Middle, 22, 5),
+      events::mouse(Kind::MousePress, MouseButton::Wheel, 30, 6),
+      events::mouse(Kind::MouseRelease, MouseButton::Wheel, 30, 6),
+      events::mouse(Kind::MousePress, MouseButton::None, 40, 7),
   };
   for (const InputEvent& e : ignored) EXPECT_EQ(term::hand_over(e), HandOver::Ignored);
   EXPECT_EQ(mouse(), before);

@@ -29,6 +29,7 @@
 #include "pc/video.h"
 #include "terminal/terminal_host.h"
 #include "terminal/tty.h"
+#include "tests/support/proc_status.h"
 
 namespace {
 
@@ -258,14 +259,7 @@ long cpu_ticks(pid_t pid) {
 }
 
 // Each time the process wakes from a block it has switched voluntarily.
-long wake_ups(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(f, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-  }
-  return -1;
-}
+long wake_ups(pid_t pid) { return support::status_field(pid, "voluntary_ctxt_switches"); }
 
 // ---- tests -----------------------------------------------------------------
 

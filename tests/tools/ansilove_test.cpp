@@ -137,12 +137,12 @@ class Ansilove : public ::testing::TestWithParam<Source> {
   }
   Bytes source_screen() {
     if (GetParam().wad.empty()) {
-      write_bytes(dir / "s.bin", all_values_screen());
+      write_file(dir / "s.bin", all_values_screen());
     } else {
       Result r = endoom({"extract", GetParam().wad, "-o", dir / "s.bin"});
       EXPECT_EQ(r.status, 0) << r.err;
     }
-    return read_bytes(dir / "s.bin");
+    return read_file(dir / "s.bin");
   }
   // ansilove's picture of the file.
   Picture render(const std::string& file, const std::vector<std::string>& options = {}) {

@@ -123,28 +123,28 @@ TEST_F(EndoomArt, FreedoomScreensComeBackTheSameThroughAnsiAndXBin) {
     std::filesystem::remove_all(dir.path());
     std::filesystem::create_directory(dir.path());
     expect_done({"extract", wad, "-o", "s.bin"});
-    Bytes s = read_bytes(dir / "s.bin");
+    Bytes s = read_file(dir / "s.bin");
     ASSERT_EQ(s.size(), 4000u);
     for (const char* art : {"s.ans", "s.xb"}) {
       SCOPED_TRACE(art);
       expect_done({"export", "s.bin", "-o", art});
       expect_done({"import", art, "-o", std::string(art) + ".bin"});
-      EXPECT_EQ(read_bytes(dir / (std::string(art) + ".bin")), s);
+      EXPECT_EQ(read_file(dir / (std::string(art) + ".bin")), s);
     }
   }
 }
 
 TEST_F(EndoomArt, EveryCharacterAndAttributeComesBackTheSameThroughXBin) {
   Bytes s = all_values_screen();
-  write_bytes(dir / "s.bin", s);
+  write_file(dir / "s.bin", s);
   expect_done({"export", "s.bin", "-o", "s.xb"});
   expect_done({"import", "s.xb", "-o", "t.bin"});
-  EXPECT_EQ(read_bytes(dir / "t.bin"), s);
+  EXPECT_EQ(read_file(dir / "t.bin"), s);
 }
 
 TEST_F(EndoomArt, ThroughAnsiOnlyTheBytesViewersActOnComeBackAsTheirLookAlikes) {
   Bytes s = all_values_screen();
-  write_bytes(dir / "s.bin", s);
+  write_file(dir / "s.bin", s);
   expect_done({"export", "s.bin", "-o", "s.ans"},
               "endoom: s.ans: 64 cells hold a byte that ANSI viewers act on (0, 7, 8, 9, 10, 13, 26, 27), written as "
               "its look-alike glyph\n");
@@ -156,19 +156,19 @@ TEST_F(EndoomArt, ThroughAnsiOnlyTheBytesViewersActOnComeBackAsTheirLookAlikes) 
     want[i] = look_alike(want[i]);
   }
   EXPECT_EQ(changed, 64);
-  EXPECT_EQ(read_bytes(dir / "t.bin"), want);
+  EXPECT_EQ(read_file(dir / "t.bin"), want);
 }
 
 // ---- the XBin written ------------------------------------------------------------
 
 TEST_F(EndoomArt, ExportToXbWritesAPlainXBinWithASauceRecord) {
   Bytes s = all_values_screen();
-  write_bytes(dir / "s.bin", s);
+  write_file(dir / "s.bin", s);
   Result r = run({"export", "s.bin", "-o", "S.XB", "--title", "Exit", "--author", "Me", "--group", "Us"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "wrote S.XB\n");
   EXPECT_EQ(r.err, "") << "XBin changes no cell";
-  Bytes file = read_bytes(dir / "S.XB");
+  Bytes file = read_file(dir / "S.XB");
   ASSERT_EQ(file.size(), 11u + 4000 + 1 + 128);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 11), (Bytes{'X', 'B', 'I', 'N', 0x1A, 80, 0, 25, 0, 16, 0}));
   EXPECT_EQ(Bytes(file.begin() + 11, file.begin() + 4011), s);
@@ -185,11 +185,11 @@ TEST_F(EndoomArt, ExportToXbWritesAPlainXBinWithASauceRecord) {
 }
 
 TEST_F(EndoomArt, ExportToAnyOtherNameIsAnsi) {
-  write_bytes(dir / "s.bin", screen(1));
+  write_file(dir / "s.bin", screen(1));
   for (const char* name : {"s.ANS", "s.txt", "s.xbin", "xb"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(run({"export", "s.bin", "-o", name}).status, 0);
-    Bytes file = read_bytes(dir / name);
+    Bytes file = read_file(dir / name);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 3), "\x1b[s");
     EXPECT_EQ((file.end() - 128)[94], 1) << "DataType Character";
   }
@@ -197,10 +197,10 @@ TEST_F(EndoomArt, ExportToAnyOtherNameIsAnsi) {
 
 TEST_F(EndoomArt, ExportSaysNothingWhenNoCellChangesAndCountsOne) {
   Bytes s = blank_screen();
-  write_bytes(dir / "plain.bin", s);
+  write_file(dir / "plain.bin", s);
   expect_done({"export", "plain.bin", "-o", "plain.ans"});
   s[2 * 41] = 27;
-  write_bytes(dir / "one.bin", s);
+  write_file(dir / "one.bin", s);
   expect_done({"export", "one.bin", "-o", "one.ans"},
               "endoom: one.ans: 1 cell holds a byte that ANSI viewers act on (0, 7, 8, 9, 10, 13, 26, 27), written as "
               "its look-alike glyph\n");
@@ -212,7 +212,7 @@ TEST_F(EndoomArt, ExportSaysNothingWhenNoCellChangesAndCountsOne) {
 TEST_F(EndoomArt, HandMadeAnsiImportsToTheExpectedCells) {
   std::string art = "\x1b[1;31mBold\x1b[0m \x1b[5;44mblink\x1b[7mINV\x1b[0m\r\n" + std::string(85, '=') +
                     "\r\n\x1b[10;20H\x1b[32mhere\x1b[2A\x1b[3D^\x1b[25;75H\x1b[1;5;7;36;41mend";
-  write_bytes(dir / "art.ans", bytes_of(art) + sauce(1, 1, 80, 0));
+  write_file(dir / "art.ans", bytes_of(art) + sauce(1, 1, 80, 0));
   Result r = run({"import", "art.ans", "-o", "art.bin"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "wrote art.bin\n");
@@ -227,7 +227,7 @@ TEST_F(EndoomArt, HandMadeAnsiImportsToTheExpectedCells) {
   put_text(want, 21, 8, "^", 0x02);
   // Inverse of bright cyan on red, blinking: bright red on cyan.
   put_text(want, 75, 25, "end", 0xBC);
-  EXPECT_EQ(read_bytes(dir / "art.bin"), want);
+  EXPECT_EQ(read_file(dir / "art.bin"), want);
 }
 
 TEST_F(EndoomArt, WhatWasLeftOutOrChangedIsSaidOnStandardError) {
@@ -235,7 +235,7 @@ TEST_F(EndoomArt, WhatWasLeftOutOrChangedIsSaidOnStandardError) {
   std::string art = "\x1b[5;44m" + std::string(37, '#') + "\x1b[0m";
   for (int row = 2; row <= 40; ++row) art += "\x1b[" + std::to_string(row) + ";1H" + std::to_string(row);
   art += "\x1b[1;160HZ";
-  write_bytes(dir / "big.ans", bytes_of(art) + sauce(1, 1, 160, 1));
+  write_file(dir / "big.ans", bytes_of(art) + sauce(1, 1, 160, 1));
   Result r = run({"import", "big.ans", "-o", "big.bin"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
@@ -245,7 +245,7 @@ TEST_F(EndoomArt, WhatWasLeftOutOrChangedIsSaidOnStandardError) {
   Bytes want = blank_screen();
   put_text(want, 1, 1, std::string(37, '#'), 0x17);
   for (int row = 2; row <= 25; ++row) put_text(want, 1, row, std::to_string(row), 0x07);
-  EXPECT_EQ(read_bytes(dir / "big.bin"), want);
+  EXPECT_EQ(read_file(dir / "big.bin"), want);
 
   r = run({"import", "big.ans", "-o", "blink.bin", "--bright-backgrounds", "blink", "--row=3"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -255,29 +255,29 @@ TEST_F(EndoomArt, WhatWasLeftOutOrChangedIsSaidOnStandardError) {
             "endoom: big.ans: columns 81-160 not taken\n");
   want = blank_screen();
   for (int row = 3; row <= 27; ++row) put_text(want, 1, row - 2, std::to_string(row), 0x07);
-  EXPECT_EQ(read_bytes(dir / "blink.bin"), want);
+  EXPECT_EQ(read_file(dir / "blink.bin"), want);
 
   r = run({"import", "big.ans", "-o", "blink1.bin", "--bright-backgrounds=blink"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("endoom: big.ans: 37 cells had bright backgrounds, made dark and blinking\n"), std::string::npos)
       << r.err;
-  EXPECT_EQ(read_bytes(dir / "blink1.bin")[1], 0x97);
+  EXPECT_EQ(read_file(dir / "blink1.bin")[1], 0x97);
 }
 
 TEST_F(EndoomArt, BinaryTextWithARecordBecomesAnExactScreen) {
   Bytes s = all_values_screen();
-  write_bytes(dir / "pic.bin", s + sauce(5, 40, 0, 0));
+  write_file(dir / "pic.bin", s + sauce(5, 40, 0, 0));
   expect_done({"import", "pic.bin", "-o", "exact.bin"});
-  EXPECT_EQ(read_bytes(dir / "exact.bin"), s);
+  EXPECT_EQ(read_file(dir / "exact.bin"), s);
 }
 
 TEST_F(EndoomArt, ForceReplacesAnExistingOutput) {
-  write_bytes(dir / "art.ans", bytes_of("hi"));
-  write_bytes(dir / "out.bin", bytes_of("old"));
+  write_file(dir / "art.ans", bytes_of("hi"));
+  write_file(dir / "out.bin", bytes_of("old"));
   expect_done({"import", "art.ans", "-o", "out.bin", "--force"});
   Bytes want = blank_screen();
   put_text(want, 1, 1, "hi", 7);
-  EXPECT_EQ(read_bytes(dir / "out.bin"), want);
+  EXPECT_EQ(read_file(dir / "out.bin"), want);
 }
 
 // ---- bad input: its status, a message, nothing written ------------------------
@@ -297,22 +297,22 @@ class EndoomArtFailure : public EndoomArt, public ::testing::WithParamInterface<
 TEST_P(EndoomArtFailure, GivesItsStatusAMessageAndWritesNothing) {
   const FailCase& c = GetParam();
   Bytes xb = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 25, 0, 16, 0};
-  write_bytes(dir / "empty.ans", {});
-  write_bytes(dir / "nothing.ans", bytes_of("\x1b[1;31m\r\n\x1b[2J\x1a"
+  write_file(dir / "empty.ans", Bytes{});
+  write_file(dir / "nothing.ans", bytes_of("\x1b[1;31m\r\n\x1b[2J\x1a"
                                             "after the end"));
-  write_bytes(dir / "cut.xb", xb + Bytes(3000, 7));
+  write_file(dir / "cut.xb", xb + Bytes(3000, 7));
   Bytes zero = xb;
   zero[5] = 0;
-  write_bytes(dir / "zero.xb", zero + Bytes(4000, 7));
+  write_file(dir / "zero.xb", zero + Bytes(4000, 7));
   Bytes wide = xb;
   wide[10] = 0x10 | 0x02;
-  write_bytes(dir / "wide.xb", wide + Bytes(2 * 16 * 256 + 4000, 7));
-  write_bytes(dir / "short.bin", Bytes(3999, 7));
-  write_bytes(dir / "art.ans", bytes_of("art"));
-  write_bytes(dir / "taken.bin", bytes_of("keep me"));
-  write_bytes(dir / "pic.bin", screen(1));
-  write_bytes(dir / "plain.xb", screen(1));
-  write_bytes(dir / "sound.ans", Bytes(100, 1) + sauce(4, 0, 0, 0));
+  write_file(dir / "wide.xb", wide + Bytes(2 * 16 * 256 + 4000, 7));
+  write_file(dir / "short.bin", Bytes(3999, 7));
+  write_file(dir / "art.ans", bytes_of("art"));
+  write_file(dir / "taken.bin", bytes_of("keep me"));
+  write_file(dir / "pic.bin", screen(1));
+  write_file(dir / "plain.xb", screen(1));
+  write_file(dir / "sound.ans", Bytes(100, 1) + sauce(4, 0, 0, 0));
   std::filesystem::create_directory(dir.path() / "folder");
   auto before = dir.snapshot();
 

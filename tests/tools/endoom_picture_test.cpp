@@ -98,7 +98,7 @@ struct GifFile {
 
 GifFile read_gif(const std::string& path) {
   GifFile f;
-  Bytes bytes = read_bytes(path);
+  Bytes bytes = read_file(path);
   if (bytes.size() >= 6) f.version.assign(bytes.begin(), bytes.begin() + 6);
   int error = 0;
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
@@ -188,7 +188,7 @@ class PngOptions : public EndoomPicture, public ::testing::WithParamInterface<Op
 TEST_P(PngOptions, IsThePaletteRasterOfTheScreen) {
   const OptionCase& c = GetParam();
   Bytes screen = all_values_screen();
-  write_bytes(dir / "pic.bin", screen);
+  write_file(dir / "pic.bin", screen);
   std::vector<std::string> args = {"png", "pic.bin", "-o", "out.png"};
   args.insert(args.end(), c.options.begin(), c.options.end());
   expect_done(run(args), "out.png");
@@ -215,7 +215,7 @@ TEST_F(EndoomPicture, PngBlinkPhasesDifferOnlyInTheBlinkingCells) {
     screen[i + 1] = 0x1E;
   }
   screen[(5 * 80 + 7) * 2 + 1] = 0x9E;
-  write_bytes(dir / "pic.bin", screen);
+  write_file(dir / "pic.bin", screen);
   expect_done(run({"png", "pic.bin", "-o", "shown.png"}), "shown.png");
   expect_done(run({"png", "pic.bin", "-o", "hidden.png", "--blink", "hidden"}), "hidden.png");
   Picture shown = read_png(dir / "shown.png").picture, hidden = read_png(dir / "hidden.png").picture;
@@ -247,7 +247,7 @@ class GifOptions : public EndoomPicture, public ::testing::WithParamInterface<Op
 TEST_P(GifOptions, AreBothBlinkPhasesLoopingAt23Hundredths) {
   const OptionCase& c = GetParam();
   Bytes screen = all_values_screen();
-  write_bytes(dir / "pic.bin", screen);
+  write_file(dir / "pic.bin", screen);
   std::vector<std::string> args = {"gif", "pic.bin", "-o", "out.gif"};
   args.insert(args.end(), c.options.begin(), c.options.end());
   expect_done(run(args), "out.gif");
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Options, GifOptions, ::testing::ValuesIn(kGifCases),
 
 TEST_F(EndoomPicture, GifOfAScreenWithoutBlinkIsOneFrame) {
   Bytes screen = steady_screen();
-  write_bytes(dir / "pic.bin", screen);
+  write_file(dir / "pic.bin", screen);
   expect_done(run({"gif", "pic.bin", "-o", "out.gif", "--scale", "2"}), "out.gif");
   GifFile gif = read_gif(dir / "out.gif");
   ASSERT_EQ(gif.frames.size(), 1u);
@@ -285,14 +285,14 @@ TEST_F(EndoomPicture, GifOfAScreenWithoutBlinkIsOneFrame) {
   o.scale = 2;
   EXPECT_EQ(gif.frames[0].picture, rasterised(screen, o));
   // 16 colours keep even this busy screen small: under 2 bits a pixel.
-  EXPECT_LT(read_bytes(dir / "out.gif").size(), 1440u * 800u / 4u);
+  EXPECT_LT(read_file(dir / "out.gif").size(), 1440u * 800u / 4u);
 }
 
 // ---- where the screen comes from --------------------------------------------
 
 TEST_F(EndoomPicture, TakesAWadsScreenLumpByItselfByNameOrAfterAColon) {
   Bytes first = all_values_screen(), second = steady_screen();
-  write_bytes(dir / "two.wad", build_wad("PWAD", {{"MAP01", {}}, {"ENDOOM", first}, {"ENDTEXT", second}}));
+  write_file(dir / "two.wad", build_wad("PWAD", {{"MAP01", {}}, {"ENDOOM", first}, {"ENDTEXT", second}}));
   vga::RasterOptions o;
   expect_done(run({"png", "two.wad", "-o", "first.png"}), "first.png");
   EXPECT_EQ(read_png(dir / "first.png").picture, rasterised(first, o));
@@ -354,10 +354,10 @@ class PictureErrors : public EndoomPicture, public ::testing::WithParamInterface
 
 TEST_P(PictureErrors, SayWhatIsWrongAndWriteNothing) {
   const ErrorCase& c = GetParam();
-  write_bytes(dir / "pic.bin", all_values_screen());
-  write_bytes(dir / "maps.wad", build_wad("PWAD", {{"MAP01", {}}, {"PLAYPAL", Bytes(768, 3)}}));
-  write_bytes(dir / "taken.png", bytes_of("keep"));
-  write_bytes(dir / "short.bin", Bytes(100, 7));
+  write_file(dir / "pic.bin", all_values_screen());
+  write_file(dir / "maps.wad", build_wad("PWAD", {{"MAP01", {}}, {"PLAYPAL", Bytes(768, 3)}}));
+  write_file(dir / "taken.png", bytes_of("keep"));
+  write_file(dir / "short.bin", Bytes(100, 7));
   auto before = dir.snapshot();
   Result r = run(c.args);
   EXPECT_EQ(r.status, c.status) << r.err;
@@ -407,9 +407,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EndoomPicture, ForceReplacesAnExistingOutputWithThePicture) {
   Bytes screen = all_values_screen();
-  write_bytes(dir / "pic.bin", screen);
+  write_file(dir / "pic.bin", screen);
   for (const char* out : {"old.png", "old.gif"}) {
-    write_bytes(dir / out, bytes_of("old"));
+    write_file(dir / out, bytes_of("old"));
     chmod((dir / out).c_str(), 0640);
   }
   expect_done(run({"png", "pic.bin", "-o", "old.png", "--force"}), "old.png");
@@ -426,7 +426,7 @@ TEST_F(EndoomPicture, ForceReplacesAnExistingOutputWithThePicture) {
 }
 
 TEST_F(EndoomPicture, ANewPictureTakesTheUsualPermissionsAndLeavesNoTemporaryFile) {
-  write_bytes(dir / "pic.bin", all_values_screen());
+  write_file(dir / "pic.bin", all_values_screen());
   mode_t mask = umask(0);
   umask(mask);
   expect_done(run({"png", "pic.bin", "-o", kOddName}), kOddShown);
@@ -439,7 +439,7 @@ TEST_F(EndoomPicture, ANewPictureTakesTheUsualPermissionsAndLeavesNoTemporaryFil
 }
 
 TEST_F(EndoomPicture, ADanglingLinkIsNotWrittenThrough) {
-  write_bytes(dir / "pic.bin", all_values_screen());
+  write_file(dir / "pic.bin", all_values_screen());
   ASSERT_EQ(symlink("elsewhere.png", (dir / "link.png").c_str()), 0);
   Result r = run({"png", "pic.bin", "-o", "link.png"});
   EXPECT_EQ(r.status, 1);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/picture_checks.h"
 #include "tests/tools/tool_support.h"
 
 namespace {
@@ -33,10 +33,10 @@ Picture exit_screen() {
 
 class EndoomShowAtATerminal : public ::testing::Test {
  protected:
-  tools_test::TempDir dir;
+  support::TempDir dir;
   Picture picture = exit_screen();
 
-  void SetUp() override { e2e::write_file(dir.path() / "pic.bin", picture.bytes()); }
+  void SetUp() override { support::write_file(dir / "pic.bin", picture.bytes()); }
   StartOptions show(std::vector<std::string> args, int cols = 80, int rows = 25) {
     StartOptions o;
     o.program = ENDOOM_BINARY;

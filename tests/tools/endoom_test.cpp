@@ -17,17 +17,17 @@
 
 #include "vga/cp437.h"
 #include "vga/palette.h"
-#include "tests/tools/terminal_view.h"
+#include "tests/support/reference_colours.h"
+#include "tests/support/vterm_screen.h"
+#include "tests/support/wad_checks.h"
 #include "tests/tools/tool_support.h"
 #include "wad/wad_directory.h"
 
 namespace tools_test {
 namespace {
 
-// The PC text palette and the ANSI order of its first eight colours.
-constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+using support::kAnsiOfPc;
+using support::kPcPalette;
 
 // Every character value and every attribute value, blink bits included.
 Bytes all_values_screen() {
@@ -39,15 +39,9 @@ Bytes all_values_screen() {
   return b;
 }
 
-Bytes lump_bytes(const Bytes& file, const wad::Lump& l) {
-  return Bytes(file.begin() + l.offset, file.begin() + l.offset + l.size);
-}
-
-wad::Directory directory_of(const Bytes& file) {
-  wad::Directory dir;
-  EXPECT_TRUE(wad::read_directory(file.data(), file.size(), dir));
-  return dir;
-}
+using support::directory_of;
+using support::lump_bytes;
+using support::only_lump_replaced;
 
 std::string cell_name(int col, int row) { return "cell " + std::to_string(col + 1) + "," + std::to_string(row + 1); }
 
@@ -93,7 +87,7 @@ TEST_F(EndoomTool, HelpPrintsTheUsageAndSucceeds) {
 // ---- list -------------------------------------------------------------------
 
 TEST_F(EndoomTool, ListShowsEveryLumpAndMarksTheTextScreens) {
-  write_bytes(dir / "mod.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}},
+  write_file(dir / "mod.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}},
                                                   {"ENDTEXT", screen(1)},
                                                   {"MAP01", {}},
                                                   {"ENDOOM", Bytes(3999, 7)},
@@ -113,28 +107,28 @@ TEST_F(EndoomTool, ListShowsEveryLumpAndMarksTheTextScreens) {
 
 TEST_F(EndoomTool, ExtractTakesTheFirstScreenLumpInNameOrderAndNeverOverwrites) {
   // ENDOOM comes first among the screen names, wherever it is in the directory.
-  write_bytes(dir / "mod.wad", build_wad("IWAD", {{"ENDTEXT", screen(1)}, {"PLAYPAL", {9}}, {"ENDOOM", screen(2)}}));
+  write_file(dir / "mod.wad", build_wad("IWAD", {{"ENDTEXT", screen(1)}, {"PLAYPAL", {9}}, {"ENDOOM", screen(2)}}));
   Result r = run({"extract", "mod.wad"});
   expect_done(r);
-  EXPECT_EQ(read_bytes(dir / "endoom.bin"), screen(2));
+  EXPECT_EQ(read_file(dir / "endoom.bin"), screen(2));
   EXPECT_NE(r.out.find("endoom.bin"), std::string::npos) << r.out;
 
-  write_bytes(dir / "endoom.bin", bytes_of("mine"));
+  write_file(dir / "endoom.bin", bytes_of("mine"));
   Result again = run({"extract", "mod.wad"});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
-  EXPECT_EQ(read_bytes(dir / "endoom.bin"), bytes_of("mine"));
+  EXPECT_EQ(read_file(dir / "endoom.bin"), bytes_of("mine"));
 
   expect_done(run({"extract", "mod.wad", "--force"}));
-  EXPECT_EQ(read_bytes(dir / "endoom.bin"), screen(2));
+  EXPECT_EQ(read_file(dir / "endoom.bin"), screen(2));
 }
 
 TEST_F(EndoomTool, ExtractFindsANamedLumpInAnyCaseAndKeepsTheOutputNameAsGiven) {
-  write_bytes(dir / "Mod.WAD", build_wad("PWAD", {{"ENDOOM", screen(1)}, {"ENDTEXT", screen(2)}}));
+  write_file(dir / "Mod.WAD", build_wad("PWAD", {{"ENDOOM", screen(1)}, {"ENDTEXT", screen(2)}}));
   expect_done(run({"extract", "Mod.WAD", "endText", "-o", "Screen.BIN"}));
-  EXPECT_EQ(read_bytes(dir / "Screen.BIN"), screen(2));
+  EXPECT_EQ(read_file(dir / "Screen.BIN"), screen(2));
   expect_done(run({"extract", "Mod.WAD", "EndText"}));
-  EXPECT_EQ(read_bytes(dir / "endtext.bin"), screen(2));
+  EXPECT_EQ(read_file(dir / "endtext.bin"), screen(2));
   EXPECT_EQ(dir.snapshot().size(), 3u);  // no "mod.wad" or "screen.bin" anywhere
 }
 
@@ -142,14 +136,14 @@ TEST_F(EndoomTool, ExtractFindsANamedLumpInAnyCaseAndKeepsTheOutputNameAsGiven) 
 
 TEST_F(EndoomTool, InsertOverASameSizeLumpChangesOnlyItsBytesAndKeepsThePermissions) {
   Bytes before = build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"MAP01", {}}});
-  write_bytes(dir / "mod.wad", before);
+  write_file(dir / "mod.wad", before);
   chmod((dir / "mod.wad").c_str(), 0640);
-  write_bytes(dir / "new.bin", screen(2));
+  write_file(dir / "new.bin", screen(2));
   Result r = run({"insert", "mod.wad", "new.bin"});
   expect_done(r);
   Bytes want = before;
   std::memcpy(&want[15], screen(2).data(), 4000);  // header 12, PLAYPAL 3
-  EXPECT_EQ(read_bytes(dir / "mod.wad"), want);
+  EXPECT_EQ(read_file(dir / "mod.wad"), want);
   struct stat st {};
   stat((dir / "mod.wad").c_str(), &st);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -170,26 +164,13 @@ class EndoomInsert : public EndoomTool, public ::testing::WithParamInterface<Ins
 TEST_P(EndoomInsert, PutsTheScreenInAndLeavesEveryOtherLumpAsItWas) {
   const InsertCase& c = GetParam();
   Bytes before = build_wad("PWAD", c.lumps);
-  write_bytes(dir / "mod.wad", before);
-  write_bytes(dir / "new.bin", screen(9));
+  write_file(dir / "mod.wad", before);
+  write_file(dir / "new.bin", screen(9));
   std::vector<std::string> args = {"insert", "mod.wad", "new.bin"};
   args.insert(args.end(), c.lump_arg.begin(), c.lump_arg.end());
   expect_done(run(args));
 
-  Bytes after = read_bytes(dir / "mod.wad");
-  wad::Directory old_dir = directory_of(before), new_dir = directory_of(after);
-  size_t added = c.replaced == c.lumps.size() ? 1 : 0;
-  ASSERT_EQ(new_dir.lumps.size(), old_dir.lumps.size() + added);
-  for (size_t i = 0; i < new_dir.lumps.size(); ++i) {
-    SCOPED_TRACE(i);
-    if (i == c.replaced) {
-      EXPECT_STREQ(new_dir.lumps[i].name, c.lump_name);
-      EXPECT_EQ(lump_bytes(after, new_dir.lumps[i]), screen(9));
-    } else {
-      EXPECT_STREQ(new_dir.lumps[i].name, old_dir.lumps[i].name);
-      EXPECT_EQ(lump_bytes(after, new_dir.lumps[i]), lump_bytes(before, old_dir.lumps[i]));
-    }
-  }
+  EXPECT_TRUE(only_lump_replaced(before, read_file(dir / "mod.wad"), c.replaced, screen(9), c.lump_name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,19 +186,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EndoomTool, InsertThroughALinkRewritesTheFileItNames) {
-  write_bytes(dir / "real.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
+  write_file(dir / "real.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
   symlink("real.wad", (dir / "link.wad").c_str());
-  write_bytes(dir / "new.bin", screen(2));
+  write_file(dir / "new.bin", screen(2));
   expect_done(run({"insert", "link.wad", "new.bin"}));
   EXPECT_TRUE(fs::is_symlink(dir / "link.wad"));
-  Bytes after = read_bytes(dir / "real.wad");
+  Bytes after = read_file(dir / "real.wad");
   EXPECT_EQ(lump_bytes(after, directory_of(after).lumps.at(0)), screen(2));
 }
 
 // ---- pack -------------------------------------------------------------------
 
 TEST_F(EndoomTool, PackMakesAOneLumpPwad) {
-  write_bytes(dir / "pic.bin", screen(3));
+  write_file(dir / "pic.bin", screen(3));
   for (const auto& [lump_arg, stored] :
        std::vector<std::pair<std::vector<std::string>, std::string>>{{{}, "ENDOOM"}, {{"endbooM"}, "ENDBOOM"}}) {
     SCOPED_TRACE(stored);
@@ -233,12 +214,12 @@ TEST_F(EndoomTool, PackMakesAOneLumpPwad) {
     Bytes name(8, 0);
     std::memcpy(name.data(), stored.data(), stored.size());
     want.insert(want.end(), name.begin(), name.end());
-    EXPECT_EQ(read_bytes(dir / out), want);
+    EXPECT_EQ(read_file(dir / out), want);
   }
   Result again = run({"pack", "pic.bin", "-o", "ENDOOM.wad"});
   EXPECT_EQ(again.status, 1);
   expect_done(run({"pack", "pic.bin", "-o", "ENDOOM.wad", "--force", "ENDTEXT"}));
-  EXPECT_STREQ(directory_of(read_bytes(dir / "ENDOOM.wad")).lumps.at(0).name, "ENDTEXT");
+  EXPECT_STREQ(directory_of(read_file(dir / "ENDOOM.wad")).lumps.at(0).name, "ENDTEXT");
 }
 
 // ---- show -------------------------------------------------------------------
@@ -253,28 +234,56 @@ struct DepthCase {
 class EndoomShow : public EndoomTool, public ::testing::WithParamInterface<DepthCase> {};
 
 // What the terminal must show for a PC colour at each depth.
-::testing::AssertionResult colour_is(const ViewColour& got, int pc, vga::ColourDepth depth) {
+::testing::AssertionResult colour_is(const vt::Colour& got, int pc, vga::ColourDepth depth) {
   switch (depth) {
     case vga::ColourDepth::TrueColour:
-      if (!got.indexed && got.rgb == kPcRgb[pc]) return ::testing::AssertionSuccess();
+      if (!got.indexed && got.rgb == vt::Rgb::hex(kPcPalette[pc])) return ::testing::AssertionSuccess();
       break;
     case vga::ColourDepth::Cube256:
-      if (got.indexed && got.index == vga::nearest_xterm256(kPcRgb[pc]) && got.index >= 16) {
+      if (got.indexed && got.index == vga::nearest_xterm256(kPcPalette[pc]) && got.index >= 16) {
         return ::testing::AssertionSuccess();
       }
       break;
     case vga::ColourDepth::Basic16:
-      if (got.indexed && got.index == kAnsiOf[pc & 7] + (pc & 8)) return ::testing::AssertionSuccess();
+      if (got.indexed && got.index == kAnsiOfPc[pc]) return ::testing::AssertionSuccess();
       break;
   }
-  return ::testing::AssertionFailure() << "PC colour " << pc << " shown as " << (got.indexed ? "index " : "rgb ")
-                                       << (got.indexed ? got.index : static_cast<int>(got.rgb));
+  ::testing::AssertionResult failure = ::testing::AssertionFailure() << "PC colour " << pc << " shown as ";
+  if (got.indexed) return failure << "index " << got.index;
+  return failure << "rgb " << got.rgb;
+}
+
+// Printed output as a terminal shows it, each newline taken as CR LF as a
+// tty's output processing makes it.
+void show_in(vt::Screen& terminal, const std::string& output) {
+  std::string bytes;
+  for (char c : output) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  terminal.feed(bytes);
+}
+
+// Every cell of the screen s shown with its glyph, the cursor on the line
+// after it; a few glyphs checked against the code page itself.
+void expect_glyphs_shown(const vt::Screen& v, const Bytes& s) {
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      SCOPED_TRACE(cell_name(col, row));
+      ASSERT_EQ(v.cell(col, row).glyph(), vga::cp437_to_unicode(s[static_cast<size_t>(row * 80 + col) * 2]));
+    }
+  }
+  EXPECT_EQ(v.cursor(), std::pair(0, 25));
+  EXPECT_EQ(v.cell(1, 0).glyph(), U'\u263A');   // 1: smiley
+  EXPECT_EQ(v.cell(0, 0).glyph(), U' ');        // 0: blank
+  EXPECT_EQ(v.cell(59, 2).glyph(), U'\u2588');  // cell 219 = 0xDB: full block
+  EXPECT_EQ(v.cell(15, 3).glyph(), U'\u00A0');  // cell 255: no-break space
 }
 
 TEST_P(EndoomShow, PrintsTheScreenAsTheTerminalShowsIt) {
   const DepthCase& c = GetParam();
   Bytes s = all_values_screen();
-  write_bytes(dir / "pic.bin", s);
+  write_file(dir / "pic.bin", s);
   Result r = run({"show", "pic.bin"}, c.env);
   expect_done(r);
 
@@ -297,26 +306,20 @@ TEST_P(EndoomShow, PrintsTheScreenAsTheTerminalShowsIt) {
     }
   }
 
-  TerminalView v = view_in_terminal(r.out, 80, 26, true);
+  vt::Screen v(80, 26);
+  show_in(v, r.out);
+  ASSERT_NO_FATAL_FAILURE(expect_glyphs_shown(v, s));
   for (int row = 0; row < 25; ++row) {
     for (int col = 0; col < 80; ++col) {
       SCOPED_TRACE(cell_name(col, row));
-      uint8_t ch = s[static_cast<size_t>(row * 80 + col) * 2], attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
-      const ViewCell& cell = v.at(col, row);
-      ASSERT_EQ(cell.glyph, vga::cp437_to_unicode(ch));
+      uint8_t attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
+      const vt::Cell cell = v.cell(col, row);
       ASSERT_TRUE(colour_is(cell.fg, attr & 15, c.depth));
       ASSERT_TRUE(colour_is(cell.bg, (attr >> 4) & 7, c.depth));
       ASSERT_EQ(cell.blink, (attr & 0x80) != 0);
       ASSERT_FALSE(cell.bold);
     }
   }
-  EXPECT_EQ(v.cursor_row, 25);
-  EXPECT_EQ(v.cursor_col, 0);
-  // A few glyphs checked against the code page itself.
-  EXPECT_EQ(v.at(1, 0).glyph, U'\u263A');   // 1: smiley
-  EXPECT_EQ(v.at(0, 0).glyph, U' ');        // 0: blank
-  EXPECT_EQ(v.at(59, 2).glyph, U'\u2588');  // cell 219 = 0xDB: full block
-  EXPECT_EQ(v.at(15, 3).glyph, U'\u00A0');  // cell 255: no-break space
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,11 +332,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EndoomTool, ShowTakesAWadItsNamedLumpsAndAFileWhoseNameHasAColon) {
-  write_bytes(dir / "a.bin", screen(1));
-  write_bytes(dir / "b.bin", screen(2));
-  write_bytes(dir / "mod.wad", build_wad("PWAD", {{"ENDBOOM", screen(2)}, {"ENDOOM", screen(1)}}));
-  write_bytes(dir / "mod.wad:ENDBOOM", screen(3));
-  write_bytes(dir / "c.bin", screen(3));
+  write_file(dir / "a.bin", screen(1));
+  write_file(dir / "b.bin", screen(2));
+  write_file(dir / "mod.wad", build_wad("PWAD", {{"ENDBOOM", screen(2)}, {"ENDOOM", screen(1)}}));
+  write_file(dir / "mod.wad:ENDBOOM", screen(3));
+  write_file(dir / "c.bin", screen(3));
   std::string a = run({"show", "a.bin"}).out, b = run({"show", "b.bin"}).out, c = run({"show", "c.bin"}).out;
   ASSERT_NE(a, b);
   EXPECT_EQ(run({"show", "mod.wad"}).out, a);
@@ -348,7 +351,7 @@ TEST_F(EndoomTool, ShowTakesAWadItsNamedLumpsAndAFileWhoseNameHasAColon) {
 // alone, 25 lines of 80, and not one escape sequence.
 TEST_F(EndoomTool, ShowWithoutColoursWritesTheGlyphsAlone) {
   Bytes s = all_values_screen();
-  write_bytes(dir / "pic.bin", s);
+  write_file(dir / "pic.bin", s);
   const Env envs[] = {{{"TERM", std::nullopt}, {"COLORTERM", std::nullopt}},
                       {{"TERM", "dumb"}, {"COLORTERM", "truecolor"}},
                       {{"TERM", ""}, {"COLORTERM", std::nullopt}}};
@@ -364,23 +367,17 @@ TEST_F(EndoomTool, ShowWithoutColoursWritesTheGlyphsAlone) {
         unsigned char b = static_cast<unsigned char>(r.out[i]);
         ASSERT_TRUE(b >= 0x20 || b == '\n') << "control byte " << int(b) << " at " << i;
       }
-      TerminalView v = view_in_terminal(r.out, 80, 26, true);
-      for (int row = 0; row < 25; ++row) {
-        for (int col = 0; col < 80; ++col) {
-          SCOPED_TRACE(cell_name(col, row));
-          ASSERT_EQ(v.at(col, row).glyph, vga::cp437_to_unicode(s[static_cast<size_t>(row * 80 + col) * 2]));
-          ASSERT_FALSE(v.at(col, row).blink);
-        }
-      }
-      EXPECT_EQ(v.cursor_row, 25);
-      EXPECT_EQ(v.at(1, 0).glyph, U'\u263A');   // 1: smiley
-      EXPECT_EQ(v.at(59, 2).glyph, U'\u2588');  // 0xDB: full block
+      vt::Screen v(80, 26);
+      show_in(v, r.out);
+      ASSERT_NO_FATAL_FAILURE(expect_glyphs_shown(v, s));
+      for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) ASSERT_FALSE(v.cell(col, row).blink) << cell_name(col, row);
     }
   }
 }
 
 TEST_F(EndoomTool, ShowThatCannotWriteItsOutputFails) {
-  write_bytes(dir / "pic.bin", screen(1));
+  write_file(dir / "pic.bin", screen(1));
   RunOptions full = here;
   full.stdout_path = "/dev/full";
   Result r = endoom({"show", "pic.bin"}, full);
@@ -481,7 +478,7 @@ uint8_t art_byte_for(uint8_t ch) {
 
 TEST_F(EndoomTool, ExportWritesAnsiArtThatViewersShowAsTheScreen) {
   Bytes s = all_values_screen();
-  write_bytes(dir / "pic.bin", s);
+  write_file(dir / "pic.bin", s);
   Result r = run(
       {"export", "pic.bin", "-o", "pic.ans", "--title", "Exit screen", "--author", "Someone", "--group", "The Group"},
       {{"SOURCE_DATE_EPOCH", "1700000000"}});
@@ -489,7 +486,7 @@ TEST_F(EndoomTool, ExportWritesAnsiArtThatViewersShowAsTheScreen) {
   // Eight cells each of 0, 7, 8, 9, 10, 13, 26 and 27 were written as look-alikes.
   EXPECT_EQ(r.err, "endoom: pic.ans: 64 cells hold a byte that ANSI viewers act on (0, 7, 8, 9, 10, 13, 26, 27), "
                    "written as its look-alike glyph\n");
-  Bytes file = read_bytes(dir / "pic.ans");
+  Bytes file = read_file(dir / "pic.ans");
   ASSERT_GT(file.size(), 129u);
 
   // The SAUCE record, field by field.
@@ -553,8 +550,8 @@ TEST_F(EndoomTool, ExportWritesAnsiArtThatViewersShowAsTheScreen) {
         uint8_t ch = s[static_cast<size_t>(row * 80 + col) * 2], attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
         const ArtCell& cell = grid[static_cast<size_t>(row * 80 + col)];
         ASSERT_EQ(cell.ch, art_byte_for(ch));
-        ASSERT_EQ(cell.fg, kAnsiOf[attr & 7] + (attr & 8));
-        ASSERT_EQ(cell.bg, kAnsiOf[(attr >> 4) & 7]);
+        ASSERT_EQ(cell.fg, kAnsiOfPc[attr & 15]);
+        ASSERT_EQ(cell.bg, kAnsiOfPc[(attr >> 4) & 7]);
         ASSERT_EQ(cell.blink, (attr & 0x80) != 0);
       }
     }
@@ -562,7 +559,7 @@ TEST_F(EndoomTool, ExportWritesAnsiArtThatViewersShowAsTheScreen) {
 }
 
 TEST_F(EndoomTool, ExportDatesTheRecordTodayAndLeavesBlankFields) {
-  write_bytes(dir / "pic.bin", screen(1));
+  write_file(dir / "pic.bin", screen(1));
   auto today = [] {
     std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -575,7 +572,7 @@ TEST_F(EndoomTool, ExportDatesTheRecordTodayAndLeavesBlankFields) {
   Result r = run({"export", "pic.bin", "-o", "pic.ans"}, {{"SOURCE_DATE_EPOCH", std::nullopt}});
   EXPECT_EQ(r.status, 0) << r.err;
   std::string after = today();
-  Bytes file = read_bytes(dir / "pic.ans");
+  Bytes file = read_file(dir / "pic.ans");
   std::string date(file.end() - 128 + 82, file.end() - 128 + 90);
   EXPECT_TRUE(date == before || date == after) << date;
   EXPECT_EQ(std::string(file.end() - 128 + 7, file.end() - 128 + 82), std::string(75, ' '));
@@ -598,16 +595,16 @@ class EndoomFailure : public EndoomTool, public ::testing::WithParamInterface<Fa
 
 TEST_P(EndoomFailure, GivesItsStatusAMessageAndWritesNothing) {
   const FailCase& c = GetParam();
-  write_bytes(dir / "mod.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"MAP01", {}}}));
-  write_bytes(dir / "plain.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"MAP01", {}}}));
+  write_file(dir / "mod.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"MAP01", {}}}));
+  write_file(dir / "plain.wad", build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"MAP01", {}}}));
   Bytes bad = build_wad("PWAD", {{"ENDOOM", screen(1)}});
   put_le32(bad, 8, static_cast<int64_t>(bad.size()));  // its directory past the end
-  write_bytes(dir / "bad.wad", bad);
-  write_bytes(dir / "pic.bin", screen(2));
-  write_bytes(dir / "short.bin", Bytes(3999, 1));
-  write_bytes(dir / "long.bin", Bytes(4001, 1));
-  write_bytes(dir / "notes.txt", bytes_of("hello\n"));
-  write_bytes(dir / "taken.bin", bytes_of("keep me"));
+  write_file(dir / "bad.wad", bad);
+  write_file(dir / "pic.bin", screen(2));
+  write_file(dir / "short.bin", Bytes(3999, 1));
+  write_file(dir / "long.bin", Bytes(4001, 1));
+  write_file(dir / "notes.txt", bytes_of("hello\n"));
+  write_file(dir / "taken.bin", bytes_of("keep me"));
   fs::create_directory(dir.path() / "folder");
   symlink("nowhere", (dir / "dangling.bin").c_str());
   auto before = dir.snapshot();
@@ -736,8 +733,8 @@ TEST_P(EndoomDamagedWad, EveryCommandRefusesItCleanly) {
   Bytes wad = build_wad("PWAD", {{"PLAYPAL", {1, 2, 3}}, {"ENDOOM", screen(1)}});
   ASSERT_EQ(wad.size(), kDir + 32);
   c.damage(wad);
-  write_bytes(dir / "bad.wad", wad);
-  write_bytes(dir / "pic.bin", screen(2));
+  write_file(dir / "bad.wad", wad);
+  write_file(dir / "pic.bin", screen(2));
   auto before = dir.snapshot();
   for (const std::vector<std::string>& args : {std::vector<std::string>{"list", "bad.wad"},
                                                {"extract", "bad.wad", "-o", "out.bin"},
@@ -782,11 +779,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EndoomTool, AWadThatCannotBeWrittenIsLeftAsItWas) {
   Bytes wad = build_wad("PWAD", {{"ENDOOM", screen(1)}});
-  write_bytes(dir / "pic.bin", screen(2));
+  write_file(dir / "pic.bin", screen(2));
   fs::create_directory(dir.path() / "locked");
   for (const std::string name : {"ro.wad", "locked/in.wad"}) {
     SCOPED_TRACE(name);
-    write_bytes(dir / name, wad);
+    write_file(dir / name, wad);
   }
   chmod((dir / "ro.wad").c_str(), 0444);
   chmod((dir / "locked").c_str(), 0555);
@@ -796,14 +793,14 @@ TEST_F(EndoomTool, AWadThatCannotBeWrittenIsLeftAsItWas) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot be written (it is unchanged)"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(read_bytes(dir / name), wad);
+    EXPECT_EQ(read_file(dir / name), wad);
   }
   // An output over a read-only file, or in a folder that is not there.
-  write_bytes(dir / "ro.bin", bytes_of("keep"));
+  write_file(dir / "ro.bin", bytes_of("keep"));
   chmod((dir / "ro.bin").c_str(), 0444);
   Result forced = run({"pack", "pic.bin", "-o", "ro.bin", "--force"});
   EXPECT_EQ(forced.status, 1) << forced.err;
-  EXPECT_EQ(read_bytes(dir / "ro.bin"), bytes_of("keep"));
+  EXPECT_EQ(read_file(dir / "ro.bin"), bytes_of("keep"));
   Result nowhere = run({"extract", "ro.wad", "-o", "no/such/dir/out.bin"});
   EXPECT_EQ(nowhere.status, 1) << nowhere.err;
   EXPECT_NE(nowhere.err.find("cannot be created"), std::string::npos) << nowhere.err;
@@ -814,14 +811,14 @@ TEST_F(EndoomTool, AWadThatCannotBeWrittenIsLeftAsItWas) {
 TEST_F(EndoomTool, NamesReachTheFileSystemUntouched) {
   // Spaces, quotes and shell syntax in a name do nothing but name a file.
   const std::string odd = "-My Mod;$(touch PWNED) `touch PWNED` 'x'.WAD";
-  write_bytes(dir / "pic.bin", screen(4));
+  write_file(dir / "pic.bin", screen(4));
   expect_done(run({"pack", "pic.bin", "-o", odd}));
-  EXPECT_EQ(read_bytes(dir / odd).size(), 4028u);
+  EXPECT_EQ(read_file(dir / odd).size(), 4028u);
   Result listed = run({"list", "--", odd});
   expect_done(listed);
   EXPECT_EQ(listed.out.rfind(odd + ": PWAD, 1 lump\n", 0), 0u) << listed.out;
   expect_done(run({"extract", "-o", "Out File.Bin", "--", odd, "endoom"}));
-  EXPECT_EQ(read_bytes(dir / "Out File.Bin"), screen(4));
+  EXPECT_EQ(read_file(dir / "Out File.Bin"), screen(4));
   auto files = dir.snapshot();
   EXPECT_EQ(files.size(), 3u);
   EXPECT_EQ(files.count("PWNED"), 0u);
@@ -849,10 +846,10 @@ class EndoomNames : public EndoomTool, public ::testing::WithParamInterface<Name
 
 TEST_P(EndoomNames, ArePrintedWithTheirControlBytesEscaped) {
   const NameCase& c = GetParam();
-  write_bytes(dir / kWad, build_wad("PWAD", {{"ENDOOM", screen(1)}}));
-  write_bytes(dir / kPlain, build_wad("PWAD", {{"MAP01", {}}}));
-  write_bytes(dir / kTaken, bytes_of("keep"));
-  write_bytes(dir / "pic.bin", screen(2));
+  write_file(dir / kWad, build_wad("PWAD", {{"ENDOOM", screen(1)}}));
+  write_file(dir / kPlain, build_wad("PWAD", {{"MAP01", {}}}));
+  write_file(dir / kTaken, bytes_of("keep"));
+  write_file(dir / "pic.bin", screen(2));
   Result r = run(c.args);
   EXPECT_EQ(r.status, c.status) << r.err;
   const std::string& printed = c.status == 0 ? r.out : r.err;
@@ -892,7 +889,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A WAD of maps has no screen to show or take: the message says so, with
 // the file's name as it was given.
 TEST_F(EndoomTool, AWadWithoutATextScreenSaysSo) {
-  write_bytes(dir / "maps.wad", build_wad("PWAD", {{"MAP01", {}}, {"THINGS", Bytes(20, 1)}}));
+  write_file(dir / "maps.wad", build_wad("PWAD", {{"MAP01", {}}, {"THINGS", Bytes(20, 1)}}));
   auto before = dir.snapshot();
   for (const std::vector<std::string>& args : {std::vector<std::string>{"show", "maps.wad"},
                                                {"show", "--print", "maps.wad"},
@@ -913,8 +910,8 @@ TEST_F(EndoomTool, AWadWithoutATextScreenSaysSo) {
 // or a directory holds no screen either. Every command refuses them at
 // once.
 TEST_F(EndoomTool, NamesThatAreNoRegularFileAreRefusedAtOnce) {
-  write_bytes(dir / "mod.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
-  write_bytes(dir / "pic.bin", screen(2));
+  write_file(dir / "mod.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
+  write_file(dir / "pic.bin", screen(2));
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
   ASSERT_EQ(mkfifo((dir / "pipe.wad").c_str(), 0644), 0);
   fs::create_directory(dir.path() / "folder.wad");
@@ -956,9 +953,9 @@ TEST_F(EndoomTool, NamesThatAreNoRegularFileAreRefusedAtOnce) {
 TEST_F(EndoomTool, SomeoneElsesLinkInASharedFolderIsNotWrittenThrough) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
   const Bytes wad = build_wad("PWAD", {{"ENDOOM", screen(1)}});
-  write_bytes(dir / "real.wad", wad);
-  write_bytes(dir / "real.bin", bytes_of("keep"));
-  write_bytes(dir / "pic.bin", screen(2));
+  write_file(dir / "real.wad", wad);
+  write_file(dir / "real.bin", bytes_of("keep"));
+  write_file(dir / "pic.bin", screen(2));
   fs::create_directory(dir.path() / "shared");
   ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
   for (const auto& [link, target] : std::vector<std::pair<std::string, std::string>>{
@@ -974,15 +971,15 @@ TEST_F(EndoomTool, SomeoneElsesLinkInASharedFolderIsNotWrittenThrough) {
     Result r = run(args);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
-    EXPECT_EQ(read_bytes(dir / "real.wad"), wad);
-    EXPECT_EQ(read_bytes(dir / "real.bin"), bytes_of("keep"));
+    EXPECT_EQ(read_file(dir / "real.wad"), wad);
+    EXPECT_EQ(read_file(dir / "real.bin"), bytes_of("keep"));
     EXPECT_TRUE(fs::is_symlink(dir / "shared/theirs.wad"));
     EXPECT_TRUE(fs::is_symlink(dir / "shared/theirs.bin"));
   }
   // The user's own link there is written through.
   ASSERT_EQ(symlink((dir / "real.wad").c_str(), (dir / "shared/mine.wad").c_str()), 0);
   expect_done(run({"insert", "shared/mine.wad", "pic.bin"}));
-  Bytes after = read_bytes(dir / "real.wad");
+  Bytes after = read_file(dir / "real.wad");
   EXPECT_EQ(lump_bytes(after, directory_of(after).lumps.at(0)), screen(2));
 }
 

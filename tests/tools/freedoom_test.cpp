@@ -11,8 +11,8 @@
 
 #include "mouse/mouse.h"
 #include "screen/endoom_file.h"
+#include "tests/support/layer_host.h"
 #include "tests/tools/tool_support.h"
-#include "tests/unit/layer_fixture.h"
 
 namespace tools_test {
 namespace {
@@ -29,37 +29,6 @@ std::string missing_prerequisite() {
   return other_reader_missing();
 }
 
-// The line of the first lump of that name.
-size_t line_of(const std::vector<std::string>& listing, const std::string& name) {
-  for (size_t i = 1; i < listing.size(); ++i) {
-    if (listing[i].rfind(name + " ", 0) == 0) return i;
-  }
-  return 0;
-}
-
-// After a screen went into a copy: the copy still reads as a WAD of the
-// same kind, every lump but the screen's is the same, and the screen's
-// lump holds the new bytes.
-void expect_only_the_screen_changed(const std::vector<std::string>& before, const std::string& copy,
-                                    const Bytes& screen, const TempDir& dir) {
-  std::vector<std::string> after = reader_listing(copy);
-  ASSERT_EQ(after.size(), before.size());
-  size_t endoom = line_of(before, "ENDOOM");
-  ASSERT_GT(endoom, 0u);
-  ASSERT_EQ(line_of(after, "ENDOOM"), endoom);
-  EXPECT_EQ(after[0], before[0]);
-  size_t differing = 0;
-  for (size_t i = 0; i < after.size(); ++i) {
-    if (i != endoom && after[i] != before[i]) {
-      ADD_FAILURE() << "lump " << i << " was " << before[i] << ", now " << after[i];
-      if (++differing > 5) break;
-    }
-  }
-  EXPECT_EQ(after[endoom].rfind("ENDOOM 4000 ", 0), 0u) << after[endoom];
-  EXPECT_NE(after[endoom], before[endoom]);
-  EXPECT_EQ(reader_extract(copy, "ENDOOM", dir / "check.lmp"), screen);
-}
-
 class Freedoom : public ::testing::Test {
  protected:
   TempDir dir;
@@ -72,7 +41,7 @@ class Freedoom : public ::testing::Test {
 TEST_F(Freedoom, ExtractGivesTheBytesTheOtherReadersGive) {
   Result r = endoom({"extract", kFreedoom1, "-o", dir / "endoom.bin"});
   ASSERT_EQ(r.status, 0) << r.err;
-  Bytes ours = read_bytes(dir / "endoom.bin");
+  Bytes ours = read_file(dir / "endoom.bin");
   ASSERT_EQ(ours.size(), 4000u);
   EXPECT_EQ(reader_extract(kFreedoom1, "ENDOOM", dir / "omg.lmp"), ours);
 
@@ -84,7 +53,7 @@ TEST_F(Freedoom, ExtractGivesTheBytesTheOtherReadersGive) {
     in_dir.cwd = dir.path() / "deutex";
     Result d = run_program({kDeutex, "-doom2", in_dir.cwd.string(), "-get", "ENDOOM", kFreedoom1}, in_dir);
     ASSERT_EQ(d.status, 0) << d.out << d.err;
-    EXPECT_EQ(read_bytes((in_dir.cwd / "endoom.lmp").string()), ours);
+    EXPECT_EQ(read_file((in_dir.cwd / "endoom.lmp").string()), ours);
   } else {
     std::printf("deutex is not installed: only omgifol checked the extraction\n");
   }
@@ -118,7 +87,7 @@ TEST_F(Freedoom, ListAgreesWithTheOtherReader) {
 }
 
 TEST_F(Freedoom, APackedPwadReadsBackInTheOtherReader) {
-  write_bytes(dir / "pic.bin", screen(5));
+  write_file(dir / "pic.bin", screen(5));
   Result r = endoom({"pack", dir / "pic.bin", "-o", dir / "new.wad", "endtext"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> listing = reader_listing(dir / "new.wad");
@@ -132,13 +101,13 @@ TEST_F(Freedoom, InsertIntoACopyChangesOnlyTheScreen) {
   std::string copy = dir / "freedoom2.wad";
   fs::copy_file(kFreedoom2, copy);
   std::vector<std::string> before = reader_listing(kFreedoom2);
-  write_bytes(dir / "new.bin", screen(6));
+  write_file(dir / "new.bin", screen(6));
   Result r = endoom({"insert", copy, dir / "new.bin"});
   ASSERT_EQ(r.status, 0) << r.err;
-  expect_only_the_screen_changed(before, copy, screen(6), dir);
+  EXPECT_TRUE(support::only_the_screen_changed(before, copy, screen(6), dir / "check.lmp"));
   // endoom takes back out what it put in.
   ASSERT_EQ(endoom({"extract", copy, "-o", dir / "again.bin"}).status, 0);
-  EXPECT_EQ(read_bytes(dir / "again.bin"), screen(6));
+  EXPECT_EQ(read_file(dir / "again.bin"), screen(6));
 }
 
 // The editor itself on the layer host: load the real WAD's screen, edit,
@@ -152,11 +121,6 @@ class FreedoomInEditor : public layer::LayerTest {
     if (!missing.empty()) GTEST_SKIP() << missing;
     boot_mouse();
     dir.emplace();
-  }
-  static Bytes document() {
-    Bytes out(pc::kVideoBytes);
-    pc::copy_video_without_pointer(out.data());
-    return out;
   }
 };
 
@@ -177,7 +141,7 @@ TEST_F(FreedoomInEditor, LoadEditAndSaveBackIntoACopy) {
   Bytes edited = document();
   ASSERT_NE(edited, original);
   ASSERT_EQ(save_image(copy.c_str()), 1);
-  expect_only_the_screen_changed(before, copy, edited, *dir);
+  EXPECT_TRUE(support::only_the_screen_changed(before, copy, edited, *dir / "check.lmp"));
 
   fill_pattern(2);
   ASSERT_EQ(load_image(copy.c_str()), 1);

@@ -31,7 +31,7 @@ const std::set<std::string> kInstalled = {
 const std::set<std::string> kOthers = {"opt/vx/bin/other", "opt/vx/share/man/man1/other.1"};
 
 std::string text_of(const std::string& path) {
-  Bytes b = read_bytes(path);
+  Bytes b = read_file(path);
   return std::string(b.begin(), b.end());
 }
 
@@ -63,7 +63,7 @@ class Install : public ::testing::Test {
     if (on_path("make").empty()) GTEST_SKIP() << "make is missing";
     for (const std::string& other : kOthers) {
       fs::create_directories((root.path() / other).parent_path());
-      write_bytes(root / other, bytes_of("not ours"));
+      write_file(root / other, bytes_of("not ours"));
     }
   }
   std::string at(const std::string& file) { return root / file; }
@@ -93,9 +93,9 @@ TEST_F(Install, PutsEachFileInPlaceAndUninstallTakesExactlyThoseAway) {
   Result icon = run_program(
       {at("opt/vx/bin/endoom"), "png", kSource + "/share/vellumix-icon.bin", "-o", root / "icon-again.png"});
   ASSERT_EQ(icon.status, 0) << icon.err;
-  Bytes png = read_bytes(at("opt/vx/share/pixmaps/vellumix.png"));
+  Bytes png = read_file(at("opt/vx/share/pixmaps/vellumix.png"));
   ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(png, read_bytes(root / "icon-again.png"));
+  EXPECT_EQ(png, read_file(root / "icon-again.png"));
   fs::remove(root / "icon-again.png");
 
   std::string entry = text_of(at("opt/vx/share/applications/vellumix.desktop"));

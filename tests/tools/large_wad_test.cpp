@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/placed_wad.h"
+#include "tests/support/pty_terminal.h"
 #include "tests/tools/tool_support.h"
 
 namespace tools_test {
@@ -21,11 +22,7 @@ constexpr size_t kChunk = size_t{1} << 20;
 // Whatever endoom needs beside its own code: a WAD of any size costs no more.
 constexpr long kMemoryLimitKb = 16 * 1024;
 
-struct BigLump {
-  std::string name;
-  uint64_t offset, size;
-  bool filled;  // bytes written; otherwise a hole of zeros
-};
+using support::PlacedLump;
 
 uint8_t pattern_byte(size_t lump, uint64_t i) { return static_cast<uint8_t>(i * 31 + i / 4093 + lump * 77 + 1); }
 
@@ -48,69 +45,42 @@ bool pread_all(int fd, uint8_t* data, size_t size, uint64_t at) {
   return true;
 }
 
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 // A WAD of `size` bytes that takes almost no disk: a palette, ENDOOM, a
 // colour map, one lump of nearly all the file (a hole with bytes at both
 // ends), a last small lump and the directory at the very end.
-std::vector<BigLump> make_big_wad(const std::string& path, uint64_t size, const Bytes& endoom) {
-  std::vector<BigLump> lumps = {
-      {"PLAYPAL", 12, 768, true}, {"ENDOOM", 780, 4000, true}, {"COLORMAP", 4780, 8704, true}};
+std::vector<PlacedLump> make_big_wad(const std::string& path, uint64_t size, const Bytes& endoom) {
   uint64_t dir_at = size - 5 * 16;
   uint64_t tail_at = dir_at - 4096;
-  lumps.push_back({"HUGE", 13484, tail_at - 13484, false});
-  lumps.push_back({"TAIL", tail_at, 4096, true});
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
-  Bytes header(12);
-  std::memcpy(header.data(), "PWAD", 4);
-  put_le32(header, 4, 5);
-  put_le32(header, 8, static_cast<int64_t>(dir_at));
-  pwrite_all(fd, header.data(), header.size(), 0);
-  Bytes dir(5 * 16);
+  std::vector<PlacedLump> lumps = {{"PLAYPAL", 12, 768},
+                                   {"ENDOOM", 780, 4000},
+                                   {"COLORMAP", 4780, 8704},
+                                   {"HUGE", 13484, tail_at - 13484},
+                                   {"TAIL", tail_at, 4096}};
+  std::vector<support::Piece> pieces;
   for (size_t i = 0; i < lumps.size(); ++i) {
-    const BigLump& l = lumps[i];
-    put_le32(dir, i * 16, static_cast<int64_t>(l.offset));
-    put_le32(dir, i * 16 + 4, static_cast<int64_t>(l.size));
-    std::memcpy(&dir[i * 16 + 8], l.name.data(), l.name.size());
-    Bytes bytes(l.filled ? l.size : 4096);
+    const PlacedLump& l = lumps[i];
+    bool hole = l.name == "HUGE";
+    Bytes bytes(hole ? 4096 : l.size);
     for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = pattern_byte(i, k);
     if (l.name == "ENDOOM") bytes = endoom;
-    pwrite_all(fd, bytes.data(), bytes.size(), l.offset);
+    pieces.push_back({l.offset, bytes});
     // The huge lump's last bytes too: the end of a hole is copied as well.
-    if (!l.filled) pwrite_all(fd, bytes.data(), bytes.size(), l.offset + l.size - bytes.size());
+    if (hole) pieces.push_back({l.offset + l.size - bytes.size(), bytes});
   }
-  pwrite_all(fd, dir.data(), dir.size(), dir_at);
-  close(fd);
+  support::write_placed_wad(path, size, lumps, dir_at, pieces);
   return lumps;
 }
 
-// The directory as the file has it now, read without reading the rest.
-std::vector<BigLump> directory_of(const std::string& path, uint64_t& file_size) {
-  std::vector<BigLump> lumps;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  fstat(fd, &st);
-  file_size = static_cast<uint64_t>(st.st_size);
-  uint8_t header[12];
-  EXPECT_TRUE(pread_all(fd, header, 12, 0));
-  EXPECT_EQ(std::memcmp(header, "PWAD", 4), 0);
-  uint32_t count = le32(header + 4), at = le32(header + 8);
-  EXPECT_LE(uint64_t{at} + count * 16, file_size);
-  Bytes dir(count * 16);
-  EXPECT_TRUE(pread_all(fd, dir.data(), dir.size(), at));
-  for (uint32_t i = 0; i < count; ++i) {
-    char name[9] = {};
-    std::memcpy(name, &dir[i * 16 + 8], 8);
-    lumps.push_back({name, le32(&dir[i * 16]), le32(&dir[i * 16 + 4]), false});
-    EXPECT_LE(lumps.back().offset + lumps.back().size, file_size) << name;
-  }
-  close(fd);
-  return lumps;
+// The directory as the file has it now, read without reading the rest:
+// a PWAD whose directory and lumps lie inside the file.
+std::vector<PlacedLump> directory_of(const std::string& path, uint64_t& file_size) {
+  file_size = fs::file_size(path);
+  support::PlacedDirectory d = support::placed_directory(path);
+  EXPECT_EQ(d.kind, "PWAD");
+  EXPECT_LE(d.offset + uint64_t{d.count} * 16, file_size);
+  EXPECT_EQ(d.lumps.size(), d.count);
+  for (const PlacedLump& l : d.lumps) EXPECT_LE(l.offset + l.size, file_size) << l.name;
+  return d.lumps;
 }
 
 // The first offset at which the two stretches differ, or -1; read a chunk
@@ -167,18 +137,18 @@ class LargeWad : public ::testing::Test {
   TempDir dir;
   RunOptions here;
   std::string wad = dir / "big.wad";
-  std::vector<BigLump> lumps;
+  std::vector<PlacedLump> lumps;
   long limit_kb = kMemoryLimitKb;
 
   void SetUp() override {
     here.cwd = dir.path();
     lumps = make_big_wad(wad, kGiB, screen(1));
-    write_bytes(dir / "pic.bin", screen(2));
+    write_file(dir / "pic.bin", screen(2));
     ASSERT_EQ(stat_of(wad).st_size, static_cast<off_t>(kGiB));
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizers' own memory comes on top: what a tiny WAD costs is
     // the floor.
-    write_bytes(dir / "tiny.wad", build_wad("PWAD", {{"ENDOOM", screen(3)}}));
+    write_file(dir / "tiny.wad", build_wad("PWAD", {{"ENDOOM", screen(3)}}));
     Result tiny = endoom({"list", "tiny.wad"}, here);
     limit_kb += tiny.max_rss_kb;
 #endif
@@ -207,12 +177,12 @@ TEST_F(LargeWad, ItsScreenIsExtractedShownAndExportedInAFewMegabytes) {
   Result extracted = run({"extract", "big.wad", "-o", "out.bin"});
   ASSERT_EQ(extracted.status, 0) << extracted.err;
   expect_small(extracted);
-  EXPECT_EQ(read_bytes(dir / "out.bin"), screen(1));
+  EXPECT_EQ(read_file(dir / "out.bin"), screen(1));
 
   Result shown = run({"show", "big.wad"});
   ASSERT_EQ(shown.status, 0) << shown.err;
   expect_small(shown);
-  write_bytes(dir / "small.bin", screen(1));
+  write_file(dir / "small.bin", screen(1));
   EXPECT_EQ(shown.out, run({"show", "small.bin"}).out);
 
   Result exported = run({"export", "big.wad:ENDOOM", "-o", "out.ans"});
@@ -238,7 +208,7 @@ TEST_F(LargeWad, ANewLumpRewritesItStreamingEveryOtherLumpThrough) {
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_LT(after.st_blocks * 512, 64 << 20) << "the holes stay holes";
   uint64_t size = 0;
-  std::vector<BigLump> now = directory_of(wad, size);
+  std::vector<PlacedLump> now = directory_of(wad, size);
   ASSERT_EQ(now.size(), lumps.size() + 1);
   for (size_t i = 0; i < lumps.size(); ++i) {
     SCOPED_TRACE(lumps[i].name);
@@ -248,11 +218,7 @@ TEST_F(LargeWad, ANewLumpRewritesItStreamingEveryOtherLumpThrough) {
   }
   EXPECT_EQ(now.back().name, "ENDBOOM");
   ASSERT_EQ(now.back().size, 4000u);
-  int fd = open(wad.c_str(), O_RDONLY | O_CLOEXEC);
-  Bytes added(4000);
-  EXPECT_TRUE(pread_all(fd, added.data(), added.size(), now.back().offset));
-  close(fd);
-  EXPECT_EQ(added, screen(2));
+  EXPECT_EQ(support::read_at(wad, now.back().offset, 4000), screen(2));
 }
 
 TEST_F(LargeWad, ALumpOfTheSameSizeIsWrittenInPlace) {
@@ -267,7 +233,7 @@ TEST_F(LargeWad, ALumpOfTheSameSizeIsWrittenInPlace) {
   // Only those 4000 bytes changed.
   EXPECT_EQ(first_difference(dir / "copy.wad", 0, wad, 0, 780), -1);
   EXPECT_EQ(first_difference(dir / "copy.wad", 4780, wad, 4780, kGiB - 4780), -1);
-  write_bytes(dir / "want.bin", screen(2));
+  write_file(dir / "want.bin", screen(2));
   EXPECT_EQ(first_difference(dir / "want.bin", 0, wad, 780, 4000), -1);
 }
 
@@ -276,8 +242,8 @@ TEST_F(LargeWad, ALumpOfTheSameSizeIsWrittenInPlace) {
 TEST(LargeWadAtATerminal, ARewriteShowsItsProgressAndClearsIt) {
   TempDir dir;
   make_big_wad(dir / "big.wad", 300 << 20, screen(1));
-  write_bytes(dir / "small.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
-  write_bytes(dir / "pic.bin", screen(2));
+  write_file(dir / "small.wad", build_wad("PWAD", {{"ENDOOM", screen(1)}}));
+  write_file(dir / "pic.bin", screen(2));
   for (const std::string name : {"big.wad", "small.wad"}) {
     SCOPED_TRACE(name);
     e2e::PtyTerminal t;

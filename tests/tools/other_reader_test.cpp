@@ -11,8 +11,8 @@
 
 #include "mouse/mouse.h"
 #include "screen/endoom_file.h"
+#include "tests/support/layer_host.h"
 #include "tests/tools/tool_support.h"
-#include "tests/unit/layer_fixture.h"
 
 namespace tools_test {
 namespace {
@@ -52,8 +52,8 @@ class InsertOverALump : public OtherReader, public ::testing::WithParamInterface
 
 TEST_P(InsertOverALump, IsRefusedUnlessForced) {
   const LumpRow& row = GetParam();
-  write_bytes(dir / "g.wad", sample_wad());
-  write_bytes(dir / "s.bin", screen(7));
+  write_file(dir / "g.wad", sample_wad());
+  write_file(dir / "s.bin", screen(7));
   const std::vector<std::string> before = reader_listing(dir / "g.wad");
   ASSERT_EQ(before.size(), 6u);
   auto files = dir.snapshot();
@@ -95,29 +95,19 @@ class EditorAndOtherReader : public layer::LayerTest {
     boot_mouse();
     dir.emplace();
   }
-  static Bytes document() {
-    Bytes out(pc::kVideoBytes);
-    pc::copy_video_without_pointer(out.data());
-    return out;
-  }
-  static void show(const Bytes& image) {
-    mouse_hide();
-    std::memcpy(pc::video.bytes, image.data(), image.size());
-    mouse_show();
-  }
 };
 
 TEST_F(EditorAndOtherReader, SavesOverThePaletteOrTheMapMarkerAreRefused) {
   const std::string wad = *dir / "g.wad";
-  write_bytes(wad, sample_wad());
-  const Bytes before = read_bytes(wad);
+  write_file(wad, sample_wad());
+  const Bytes before = read_file(wad);
   const std::vector<std::string> listing = reader_listing(wad);
   show(screen(4));
   for (const char* name : {"g.wad:PLAYPAL", "g.wad:map01", "g.wad:THINGS"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(save_image((*dir / name).c_str()), 0);
     EXPECT_EQ(reader_listing(wad), listing);
-    EXPECT_EQ(read_bytes(wad), before);
+    EXPECT_EQ(read_file(wad), before);
   }
   EXPECT_EQ(dir->snapshot().size(), 1u) << "nothing written beside it";
 }
@@ -129,7 +119,7 @@ TEST_F(EditorAndOtherReader, AScreenLumpWithARecordAfterItIsSavedAs4000Bytes) {
   lump.insert(lump.end(), record.begin(), record.end());
   ASSERT_EQ(lump.size(), 4128u);
   const std::string wad = *dir / "mod.wad";
-  write_bytes(wad, build_wad("PWAD", {{"PLAYPAL", Bytes(768, 9)}, {"ENDOOM", lump}, {"MAP01", {}}}));
+  write_file(wad, build_wad("PWAD", {{"PLAYPAL", Bytes(768, 9)}, {"ENDOOM", lump}, {"MAP01", {}}}));
   const std::vector<std::string> before = reader_listing(wad);
   ASSERT_EQ(name_and_size(before[2]), "ENDOOM 4128");
 

@@ -8,14 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -132,105 +127,5 @@ Result endoom(const std::vector<std::string>& args, const RunOptions& options) {
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv, options);
 }
-
-namespace {
-// Debian's own interpreter, where python3-omg installs.
-const std::string kPython = "/usr/bin/python3";
-}  // namespace
-
-std::string other_reader_missing() {
-  if (access(kPython.c_str(), X_OK) != 0 || run_program({kPython, "-c", "import omg.wadio"}).status != 0) {
-    return "omgifol is missing (apt-get install python3-omg)";
-  }
-  return "";
-}
-
-std::vector<std::string> reader_listing(const std::string& path) {
-  Result r = run_program({kPython, WAD_READER, "list", path});
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-Bytes reader_extract(const std::string& path, const std::string& lump, const std::string& out) {
-  Result r = run_program({kPython, WAD_READER, "extract", path, lump, out});
-  EXPECT_EQ(r.status, 0) << r.err;
-  return read_bytes(out);
-}
-
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/endoom-test-XXXXXX";
-  if (!mkdtemp(tmpl)) broken("mkdtemp");
-  path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  for (const auto& e : fs::recursive_directory_iterator(path_, ec)) {
-    if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path_, ec);
-}
-
-std::map<std::string, Bytes> TempDir::snapshot() const {
-  std::map<std::string, Bytes> files;
-  for (const auto& e : fs::recursive_directory_iterator(path_)) {
-    std::string name = fs::relative(e.path(), path_).string();
-    if (e.is_symlink())
-      files[name + " ->"] = bytes_of(fs::read_symlink(e.path()).string());
-    else if (e.is_regular_file())
-      files[name] = read_bytes(e.path().string());
-    else
-      files[name + "/"] = {};
-  }
-  return files;
-}
-
-Bytes read_bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void put_le32(Bytes& b, size_t at, int64_t value) {
-  uint32_t u = static_cast<uint32_t>(value);
-  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-Bytes build_wad(const char* kind, const std::vector<TestLump>& lumps) {
-  Bytes out(12);
-  std::memcpy(out.data(), kind, 4);
-  std::vector<std::pair<size_t, size_t>> places;
-  for (const TestLump& l : lumps) {
-    places.emplace_back(out.size(), l.data.size());
-    out.insert(out.end(), l.data.begin(), l.data.end());
-  }
-  size_t dir = out.size();
-  out.resize(dir + lumps.size() * 16);
-  for (size_t i = 0; i < lumps.size(); ++i) {
-    size_t at = dir + i * 16;
-    put_le32(out, at, static_cast<int64_t>(places[i].first));
-    put_le32(out, at + 4, static_cast<int64_t>(places[i].second));
-    std::memcpy(&out[at + 8], lumps[i].name.data(), std::min<size_t>(8, lumps[i].name.size()));
-  }
-  put_le32(out, 4, static_cast<int64_t>(lumps.size()));
-  put_le32(out, 8, static_cast<int64_t>(dir));
-  return out;
-}
-
-Bytes screen(uint8_t seed) {
-  Bytes s(4000);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<uint8_t>(i * 13 + i / 160 + seed);
-  return s;
-}
-
-Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace tools_test

@@ -1,19 +1,35 @@
 // Running `endoom` and other programs as a shell would (posix_spawn, pipes
-// for standard output and error, no shell), and small WAD fixtures.
+// for standard output and error, no shell).
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/other_reader.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wad_builder.h"
+
 namespace tools_test {
 
 namespace fs = std::filesystem;
 
-using Bytes = std::vector<uint8_t>;
+using support::Bytes;
+using support::TempDir;
+using support::TestLump;
+using support::build_wad;
+using support::bytes_of;
+using support::other_reader_missing;
+using support::put_le32;
+using support::read_file;
+using support::reader_extract;
+using support::reader_listing;
+using support::screen;
+using support::write_file;
+
 using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 struct Result {
@@ -32,44 +48,5 @@ struct RunOptions {
 Result run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
 // The built endoom with these arguments.
 Result endoom(const std::vector<std::string>& args, const RunOptions& options = {});
-
-// omgifol, a WAD reader that is not ours, through tests/tools/wad_reader.py.
-// Why it can't be run here; empty when it can.
-std::string other_reader_missing();
-// The kind, then "NAME SIZE SHA256" per lump in directory order.
-std::vector<std::string> reader_listing(const std::string& path);
-// The first lump of that name, written to out and read back.
-Bytes reader_extract(const std::string& path, const std::string& lump, const std::string& out);
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  // Every file below the directory with its bytes: a command that wrote
-  // nothing leaves this as it was.
-  std::map<std::string, Bytes> snapshot() const;
-
- private:
-  fs::path path_;
-};
-
-Bytes read_bytes(const std::string& path);
-void write_bytes(const std::string& path, const Bytes& bytes);
-
-struct TestLump {
-  std::string name;
-  Bytes data;
-};
-// Header, lump data in order, directory at the end, as most tools write them.
-Bytes build_wad(const char* kind, const std::vector<TestLump>& lumps);
-void put_le32(Bytes& b, size_t at, int64_t value);
-
-// 4000 bytes in which every cell differs from its neighbours.
-Bytes screen(uint8_t seed);
-Bytes bytes_of(const std::string& s);
 
 }  // namespace tools_test

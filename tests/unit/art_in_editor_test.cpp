@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,6 @@ Screen xbin_of(const Screen& cells) {
 }
 
 // The document with the pointer's mark left out.
-Screen document() { return shown(); }
 
 TEST(ArtInEditor, TheCommandLineOpensAnsiArtAndF2EnterWritesItsBinName) {
   WorkDir dir;
@@ -78,7 +78,7 @@ TEST(ArtInEditor, TheCommandLineOpensAnsiArtAndF2EnterWritesItsBinName) {
   EXPECT_STREQ(file_name, "art.bin");
   EXPECT_EQ(read_file("art.bin"), expected_hand_made()) << "no question stood between Enter and the save";
   EXPECT_EQ(read_file("art.ans"), art);
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"art.ans", "art.bin"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"art.ans", "art.bin"}));
 }
 
 TEST(ArtInEditor, TheArtIsOnTheScreenAndItsBinNameInTheSaveWindow) {
@@ -89,7 +89,7 @@ TEST(ArtInEditor, TheArtIsOnTheScreenAndItsBinNameInTheSaveWindow) {
   EXPECT_EQ(doc, expected_hand_made());
   run({"art.ans"}, Script().key(kF2));
   EXPECT_EQ(row_text(11, 31, 64), "art.bin" + std::string(27, ' '));
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"art.ans"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"art.ans"}));
 }
 
 TEST(ArtInEditor, F3OpensXBinByWhatItHolds) {
@@ -102,7 +102,7 @@ TEST(ArtInEditor, F3OpensXBinByWhatItHolds) {
   EXPECT_TRUE(r.script_exhausted);
   EXPECT_EQ(document(), cells);
   EXPECT_STREQ(file_name, "pic.bin");
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"doc.bin", "pic.dat"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"doc.bin", "pic.dat"}));
 }
 
 TEST(ArtInEditor, F3ThenF2EnterWritesTheBinNameAndLeavesTheArt) {
@@ -173,7 +173,7 @@ TEST(ArtInEditor, ArtThatCantBeReadIsNotOpened) {
   Result r = run({"bad.xb"}, Script());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("Please check file bad.xb, I can't load it!"), std::string::npos) << r.out;
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"bad.xb"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"bad.xb"}));
 }
 
 TEST(ArtInEditor, F3OnArtThatCantBeReadKeepsTheDocumentAndItsName) {

@@ -18,26 +18,9 @@
 #include "tests/unit/picture_fixture.h"
 
 using namespace script;
+using namespace picture;
 
 namespace {
-
-using picture::Image;
-using picture::PictureFile;
-using picture::at;
-using picture::document;
-using picture::fill;
-using picture::first_difference;
-using picture::put;
-using picture::text;
-
-Image blank_canvas() {
-  Image img(4000);
-  for (size_t i = 0; i < img.size(); i += 2) {
-    img[i] = ' ';
-    img[i + 1] = 7;
-  }
-  return img;
-}
 
 // The banner as it stands over this document.
 Image banner_over(Image img) {
@@ -62,7 +45,7 @@ TEST(Banner, WindowAndTuneBeforeTheKey) {
   Result r = run({}, Script(), no_banner_key());
   ASSERT_TRUE(r.script_exhausted);
   // The pointer is hidden: video memory is exactly the banner.
-  EXPECT_EQ(first_difference(screen_bytes(), banner_over(blank_canvas())), "");
+  EXPECT_EQ(first_difference(screen_bytes(), banner_over(cleared_screen())), "");
   EXPECT_EQ(pointer_visible, 0);
   EXPECT_FALSE(pc::video.cursor_visible);
 
@@ -94,7 +77,7 @@ TEST(Banner, OverALoadedPictureAndGoneWithTheKey) {
 TEST(Banner, ClickDoesNotEndItAndThePointerStaysHidden) {
   Result r = run({}, Script().click(40, 12).click(5, 5), no_banner_key());
   ASSERT_TRUE(r.script_exhausted);
-  EXPECT_EQ(first_difference(screen_bytes(), banner_over(blank_canvas())), "");
+  EXPECT_EQ(first_difference(screen_bytes(), banner_over(cleared_screen())), "");
   // The reset shows the pointer once; from start-up's hide on it stays hidden.
   size_t hidden = r.calls.size();
   for (size_t i = 0; i < r.calls.size() && hidden == r.calls.size(); ++i) {
@@ -105,7 +88,7 @@ TEST(Banner, ClickDoesNotEndItAndThePointerStaysHidden) {
 
   r = run({}, Script().click(40, 12).key(key_for('a')), no_banner_key());
   ASSERT_TRUE(r.script_exhausted);
-  EXPECT_EQ(first_difference(document(), blank_canvas()), "");
+  EXPECT_EQ(first_difference(document(), cleared_screen()), "");
   EXPECT_EQ(pointer_visible, 1);
 }
 
@@ -124,7 +107,7 @@ TEST(Banner, ClosingKeyIsConsumed) {
   for (const Case& c : cases) {
     Result r = run({}, c.script, no_banner_key());
     ASSERT_TRUE(r.script_exhausted) << c.name;
-    EXPECT_EQ(first_difference(document(), blank_canvas()), "") << c.name;
+    EXPECT_EQ(first_difference(document(), cleared_screen()), "") << c.name;
     EXPECT_FALSE(pc::key_available()) << c.name;
     // Text editing waits with its cursor on the top-left cell.
     EXPECT_TRUE(pc::video.cursor_visible) << c.name;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,15 +18,9 @@
 #include "tests/unit/picture_fixture.h"
 
 using namespace script;
+using namespace picture;
 
 namespace {
-
-using picture::Image;
-using picture::PictureFile;
-using picture::at;
-using picture::document;
-using picture::fill;
-using picture::first_difference;
 
 void shade(Image& img, int c1, int r1, int c2, int r2) {
   for (int row = r1; row <= r2; ++row) {
@@ -35,48 +28,15 @@ void shade(Image& img, int c1, int r1, int c2, int r2) {
   }
 }
 
-// Box mode, then the button goes down on this cell and stays down.
-Script box_press(int col, int row, int button = 0) {
-  Script s;
-  s.ctrl_key('b');
-  s.together().move(col, row).press(button).apart();
-  return s;
-}
 
 }  // namespace
-
-TEST(BoxMode, HeldPressWithoutMovementBoxesOneCell) {
-  PictureFile pic(7, 3);
-  Result r = run(pic.args(), box_press(10, 5).release(0));
-  ASSERT_TRUE(r.script_exhausted);
-  Image want = pic.bytes;
-  fill(want, 10, 5, 10, 5, ' ', 23);
-  EXPECT_EQ(first_difference(document(), want), "");
-  EXPECT_FALSE(pc::video.cursor_visible);
-  EXPECT_EQ(pointer_visible, 1);
-}
-
-// A refused quit leaves the cursor showing; a press that is over before the
-// drag first asks about the buttons draws nothing but still hides it.
-TEST(BoxMode, PressOverBeforeTheFirstQueryDrawsNothingButSwitchesTheCursorOff) {
-  for (bool click : {false, true}) {
-    PictureFile pic(7, 3);
-    Script s;
-    s.ctrl_key('b').key(kEsc).text("n");
-    if (click) s.click(10, 5);
-    Result r = run(pic.args(), s);
-    ASSERT_TRUE(r.script_exhausted);
-    EXPECT_EQ(first_difference(document(), pic.bytes), "") << click;
-    EXPECT_EQ(pc::video.cursor_visible, !click) << click;
-  }
-}
 
 TEST(BoxMode, BoxFollowsThePointerAcrossTheStartCorner) {
   // Start at (40, 12), grow to (47, 17), then end here.
   const std::pair<int, int> ends[] = {{35, 8}, {45, 8}, {35, 15}, {45, 15}, {40, 12}, {1, 1}, {80, 25}, {40, 3}};
   for (auto [col, row] : ends) {
     PictureFile pic(7, 3);
-    Result r = run(pic.args(), box_press(40, 12).move(47, 17).move(col, row).release(0));
+    Result r = run(pic.args(), press_in('b', 40, 12).move(47, 17).move(col, row).release(0));
     ASSERT_TRUE(r.script_exhausted);
     Image want = pic.bytes;
     fill(want, 40, 12, col, row, ' ', 23);
@@ -142,7 +102,7 @@ TEST(BoxMode, CtrlCWhileDraggingRefillsTheBoxWithTheNextBackground) {
   const Case cases[] = {{1, false}, {2, false}, {7, false}, {8, false}, {9, false}, {1, true}, {3, true}};
   for (const Case& c : cases) {
     PictureFile pic(7, 3);
-    Script s = box_press(10, 5).move(14, 8);
+    Script s = press_in('b', 10, 5).move(14, 8);
     for (int i = 0; i < c.presses; ++i) s.ctrl_key('c');
     if (c.esc) s.key(kEsc);
     s.release(0);
@@ -160,7 +120,7 @@ TEST(BoxMode, CtrlCWhileDraggingRefillsTheBoxWithTheNextBackground) {
 
 TEST(BoxMode, RefillThenMoveDrawsTheNewBoxInTheNewBackground) {
   PictureFile pic(7, 3);
-  Result r = run(pic.args(), box_press(10, 5).move(14, 8).ctrl_key('c').move(12, 6).release(0));
+  Result r = run(pic.args(), press_in('b', 10, 5).move(14, 8).ctrl_key('c').move(12, 6).release(0));
   ASSERT_TRUE(r.script_exhausted);
   Image want = pic.bytes;
   fill(want, 10, 5, 12, 6, ' ', 0x27);
@@ -182,7 +142,7 @@ TEST(BoxMode, WholeScreenBoxSavesAndPutsBackAll4000Bytes) {
   };
   for (const Case& c : cases) {
     PictureFile pic(7, 3);
-    Script s = box_press(c.start_col, c.start_row).move(c.end_col, c.end_row);
+    Script s = press_in('b', c.start_col, c.start_row).move(c.end_col, c.end_row);
     if (c.esc) {
       s.key(kEsc);
     } else {
@@ -202,7 +162,7 @@ TEST(BoxMode, OtherKeysDuringADragAreDroppedOneAPass) {
   // Esc behind them still acts.
   for (bool esc : {false, true}) {
     PictureFile pic(7, 3);
-    Script s = box_press(10, 5).move(12, 7);
+    Script s = press_in('b', 10, 5).move(12, 7);
     s.together().key(key_for('x')).key(kF1).ctrl_key('k').ctrl_key('c');
     if (esc) s.key(kEsc);
     s.apart().release(0);
@@ -219,7 +179,7 @@ TEST(BoxMode, OtherKeysDuringADragAreDroppedOneAPass) {
 
 TEST(BoxMode, RightClickDuringALeftDragShadesOneDrawing) {
   PictureFile pic(7, 3);
-  Script shaded = box_press(10, 5);
+  Script shaded = press_in('b', 10, 5);
   shaded.together().press(1).release(1).apart().move(12, 6);
   Result r = run(pic.args(), shaded);
   ASSERT_TRUE(r.script_exhausted);

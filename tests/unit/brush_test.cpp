@@ -80,7 +80,7 @@ TEST(Brush, BoxesPaintTheBrushWithTheShadeRuleAsItWas) {
     WorkDir dir;
     Screen doc = with_black_cell(1);
     run_on(doc, c.script);
-    Screen now = shown();
+    Screen now = document();
     expect_rect(now, doc, {5, 5}, {9, 8}, c.ch, c.attr);
     EXPECT_EQ(attr_of(now, 10, 8), attr_of(doc, 10, 8));
     EXPECT_EQ(attr_of(now, 9, 9), attr_of(doc, 9, 9));
@@ -94,9 +94,9 @@ TEST(Brush, ARightPressShadesOneDrawingOfABrushBox) {
   s.together().move(5, 5).press(0).apart().move(8, 7);
   s.together().press(1).release(1).apart().move(9, 8);
   run_on(doc, s);
-  expect_rect(shown(), doc, {5, 5}, {9, 8}, -1, 7);
+  expect_rect(document(), doc, {5, 5}, {9, 8}, -1, 7);
   run_on(doc, s.move(10, 9).release(0));
-  expect_rect(shown(), doc, {5, 5}, {10, 9}, kDarkShade, 0x17);
+  expect_rect(document(), doc, {5, 5}, {10, 9}, kDarkShade, 0x17);
 }
 
 TEST(Brush, CtrlCInABoxRefillsItWithTheBrush) {
@@ -105,7 +105,7 @@ TEST(Brush, CtrlCInABoxRefillsItWithTheBrush) {
   Script s = seq({Script().ctrl_key('b'), choose(kBlock)});
   s.together().move(5, 5).press(0).apart().move(9, 8).key(ctrl('c'), pc::kCtrl).release(0);
   run_on(doc, s);
-  expect_rect(shown(), doc, {5, 5}, {9, 8}, kBlock, 0x27);
+  expect_rect(document(), doc, {5, 5}, {9, 8}, kBlock, 0x27);
 }
 
 TEST(Brush, StrokesPaintTheBrushStraight) {
@@ -125,7 +125,7 @@ TEST(Brush, StrokesPaintTheBrushStraight) {
     WorkDir dir;
     Screen doc = with_black_cell(4);
     run_on(doc, seq({c.before, drag({{30, 10}, {31, 10}, {33, 11}})}));
-    Screen now = shown();
+    Screen now = document();
     for (Place p : {Place{30, 10}, Place{31, 10}, Place{33, 11}}) {
       EXPECT_EQ(ch_of(now, p.col, p.row), c.ch) << p;
       EXPECT_EQ(attr_of(now, p.col, p.row), c.attr) << p;
@@ -138,7 +138,7 @@ TEST(Brush, StartsAsTheBlankAndTypingIgnoresIt) {
   WorkDir dir;
   Screen doc = pattern(5);
   run_on(doc, seq({Script().ctrl_key('d'), drag({{30, 10}, {31, 10}})}));
-  EXPECT_EQ(ch_of(shown(), 30, 10), ' ');
+  EXPECT_EQ(ch_of(document(), 30, 10), ' ');
   EXPECT_EQ(brush_character, ' ');
   run_on(doc, seq({Script().ctrl_key('d'), choose(kBlock), Script().ctrl_key('t').click(40, 4).text("a")}));
   EXPECT_EQ(text_at(40, 4, 1), "a");

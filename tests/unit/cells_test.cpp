@@ -8,7 +8,7 @@
 #include "screen/cells.h"
 #include "screen/colours.h"
 #include "screen/document_cover.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
 
 namespace {
 

@@ -25,10 +25,6 @@ namespace {
 constexpr int kGridLeft = 24, kGridTop = 8;
 Place place_of(int code) { return {kGridLeft + code % 32, kGridTop + code / 32}; }
 
-Script then(Script s, const Script& more) {
-  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
-  return s;
-}
 
 // The glyph shown highlighted, -1 when none or more than one is.
 int highlighted(const Screen& s) {
@@ -71,7 +67,7 @@ TEST(CharacterMap, AFramedWindowOfAllTheGlyphs) {
       WorkDir dir;
       Screen doc = pattern(1);
       run_on(doc, in_mode(m).key(key));
-      Screen now = shown();
+      Screen now = document();
       ASSERT_TRUE(map_open());
       EXPECT_EQ(ch_of(now, 22, 6), 0xDA);
       EXPECT_EQ(ch_of(now, 57, 6), 0xBF);
@@ -128,7 +124,7 @@ TEST(CharacterMap, TheKeysMoveTheHighlight) {
     for (uint16_t k : c.keys) s.key(k);
     run_on(pattern(2), s);
     ASSERT_TRUE(map_open());
-    Screen now = shown();
+    Screen now = document();
     EXPECT_EQ(highlighted(now), c.code);
     EXPECT_EQ(text_at(24, 17, 22), code_line(c.code));
   }
@@ -156,7 +152,7 @@ TEST(CharacterMap, InTextEditingTheChosenGlyphIsTypedAtTheCursor) {
     // Blinking foreground: the typing rule keeps the cell's background.
     Script s = Script().click(40, 20).ctrl_key('k').key(kF4);
     run_on(doc, then(s, c.choose));
-    Screen now = shown();
+    Screen now = document();
     EXPECT_FALSE(map_open());
     EXPECT_EQ(ch_of(now, 40, 20), c.code);
     EXPECT_EQ(attr_of(now, 40, 20), ((attr_of(doc, 40, 20) & 0xF0) + 0x87) % 256);
@@ -177,13 +173,13 @@ TEST(CharacterMap, EscAndF4CloseItWithoutAChoice) {
       Script s = in_mode(m).click(30, 3).key(kF4).key(kDown).key(kRight).key(close);
       run_on(doc, s);
       EXPECT_FALSE(map_open());
-      EXPECT_EQ(shown(), doc) << "the screen back exactly";
+      EXPECT_EQ(document(), doc) << "the screen back exactly";
       EXPECT_EQ(brush_character, ' ');
       EXPECT_EQ(undoable_steps(), 0);
       EXPECT_EQ(pc::video.cursor_visible, m.ctrl == 0);
       // The highlight stays where it was chosen last: at the blank.
       run_on(doc, then(s, Script().key(kF4)));
-      EXPECT_EQ(highlighted(shown()), ' ');
+      EXPECT_EQ(highlighted(document()), ' ');
     }
   }
 }
@@ -200,13 +196,13 @@ TEST(CharacterMap, InBoxAndDrawingModeTheChosenGlyphIsTheBrush) {
     held.together().move(p.col, p.row).press(0).apart().move(p.col + 3, p.row + 2).release(0);
     run_on(doc, held);
     EXPECT_FALSE(map_open());
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     EXPECT_EQ(brush_character, 0xB1);
     EXPECT_EQ(undoable_steps(), 0);
 
     run_on(doc, in_mode(m).key(alt('g')).key(kEnd).key(kEnter));
     EXPECT_EQ(brush_character, 63);
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
   }
 }
 
@@ -217,11 +213,11 @@ TEST(CharacterMap, TheHighlightOpensOnTheGlyphChosenLast) {
   // of the map that was closed with Esc.
   Script s = Script().key(kF4).click(p.col, p.row).ctrl_key('d').key(alt('g')).key(kEsc).key(kF4);
   run_on(pattern(6), s);
-  EXPECT_EQ(highlighted(shown()), 0xB2);
+  EXPECT_EQ(highlighted(document()), 0xB2);
   EXPECT_EQ(text_at(24, 17, 22), code_line(0xB2));
   // A new run starts at the blank.
   run_on(pattern(6), Script().key(kF4));
-  EXPECT_EQ(highlighted(shown()), ' ');
+  EXPECT_EQ(highlighted(document()), ' ');
 }
 
 TEST(CharacterMap, ThePointerIsHeldToTheGridAndFreedAfter) {
@@ -259,7 +255,7 @@ TEST(CharacterMap, APasteInTheMapDoesNothing) {
   WorkDir dir;
   run_on(pattern(9), Script().key(kF4).paste("a\nb").key(kRight));
   ASSERT_TRUE(map_open()) << "a pasted line break is no Enter";
-  EXPECT_EQ(highlighted(shown()), 33);
+  EXPECT_EQ(highlighted(document()), 33);
 }
 
 TEST(CharacterMap, GlyphsThatLookAlikeAreToldApartByTheCodeLine) {
@@ -280,7 +276,7 @@ TEST(CharacterMap, AHangUpWhileItIsOpenCopiesTheDocumentUnderIt) {
   Screen doc = pattern(11);
   Script s = Script().click(5, 5).text("q");
   run_on(doc, s);
-  Screen typed = shown();
+  Screen typed = document();
   Result r = run_on(doc, s.key(kF4).key(kDown).hang_up(143));
   EXPECT_EQ(r.status, 143);
   EXPECT_EQ(read_file("doc.bin.save"), typed);

@@ -19,17 +19,9 @@
 #include "tests/unit/picture_fixture.h"
 
 using namespace script;
+using namespace picture;
 
 namespace {
-
-using picture::Image;
-using picture::PictureFile;
-using picture::at;
-using picture::document;
-using picture::fill;
-using picture::first_difference;
-using picture::put;
-
 
 enum class Which { Foreground, Background };
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "screen/colours.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
 
 namespace {
 

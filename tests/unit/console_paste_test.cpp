@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "pc/keyboard.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,69 +17,21 @@
 #include "tests/unit/picture_fixture.h"
 
 using namespace script;
+using namespace picture;
 
 namespace {
-
-using picture::Image;
-using picture::PictureFile;
-using picture::at;
-using picture::document;
-using picture::fill;
-using picture::first_difference;
 
 void paint(Image& img, int col, int row, uint8_t attr) {
   img[at(col, row)] = ' ';
   img[at(col, row) + 1] = attr;
 }
 
-Script draw_press(int col, int row, int button = 0) {
-  Script s;
-  s.ctrl_key('d');
-  s.together().move(col, row).press(button).apart();
-  return s;
-}
 
 }  // namespace
 
-TEST(DrawingMode, HeldPressWithoutMovementPaintsOneCell) {
-  PictureFile pic(7, 5);
-  Result r = run(pic.args(), draw_press(10, 5).release(0));
-  ASSERT_TRUE(r.script_exhausted);
-  Image want = pic.bytes;
-  paint(want, 10, 5, 23);
-  EXPECT_EQ(first_difference(document(), want), "");
-  EXPECT_FALSE(pc::video.cursor_visible);
-  EXPECT_EQ(pointer_visible, 1);
-}
-
-TEST(DrawingMode, PressOverBeforeTheFirstQueryPaintsNothingButHidesCursorAndPointer) {
-  for (bool click : {false, true}) {
-    PictureFile pic(7, 5);
-    Script s;
-    s.ctrl_key('d').key(kEsc).text("n");  // the refused quit leaves the cursor on
-    if (click) s.click(10, 5);
-    Result r = run(pic.args(), s);
-    ASSERT_TRUE(r.script_exhausted);
-    EXPECT_EQ(first_difference(document(), pic.bytes), "") << click;
-    EXPECT_EQ(pc::video.cursor_visible, !click) << click;
-    if (!click) continue;
-    // After the loop takes the press: hide, one look at the buttons, show.
-    size_t taken = r.calls.size();
-    for (size_t i = 0; i < r.calls.size(); ++i) {
-      if (r.calls[i].in.ax == pc::kPressData && r.calls[i].out.bx != 0) taken = i;
-    }
-    ASSERT_LT(taken + 3, r.calls.size());
-    EXPECT_EQ(r.calls[taken + 1].in.ax, pc::kHidePointer);
-    EXPECT_EQ(r.calls[taken + 2].in.ax, pc::kPositionAndButtons);
-    EXPECT_EQ(r.calls[taken + 2].out.bx, 0);
-    EXPECT_EQ(r.calls[taken + 3].in.ax, pc::kShowPointer);
-    EXPECT_EQ(pointer_visible, 1);
-  }
-}
-
 TEST(DrawingMode, TrailOfSamplesWithGapsAndThePointerHiddenMidStroke) {
   PictureFile pic(7, 5);
-  Script s = draw_press(10, 5).move(11, 5).move(13, 5).move(13, 6);
+  Script s = press_in('d', 10, 5).move(11, 5).move(13, 5).move(13, 6);
   Result r = run(pic.args(), s);
   ASSERT_TRUE(r.script_exhausted);
   Image want = pic.bytes;
@@ -109,12 +60,12 @@ TEST(DrawingMode, ButtonsThatHoldTheStroke) {
   };
   std::vector<Case> cases;
   {
-    Script s = draw_press(10, 5, 1);
+    Script s = press_in('d', 10, 5, 1);
     s.move(11, 5).release(1).move(12, 5);
     cases.push_back({"right paints like left", s, {{10, 5}, {11, 5}}});
   }
   {
-    Script s = draw_press(10, 5, 0);
+    Script s = press_in('d', 10, 5, 0);
     s.press(1).release(0).move(11, 5).release(1).move(12, 5);
     cases.push_back({"both down: until both are up", s, {{10, 5}, {11, 5}}});
   }
@@ -124,7 +75,7 @@ TEST(DrawingMode, ButtonsThatHoldTheStroke) {
     cases.push_back({"middle starts nothing", s, {}});
   }
   {
-    Script s = draw_press(10, 5, 0);
+    Script s = press_in('d', 10, 5, 0);
     s.press(2).release(0).move(11, 5).release(2);
     cases.push_back({"middle continues nothing", s, {{10, 5}}});
   }
@@ -181,7 +132,7 @@ TEST(DrawingMode, PaintAttributeOfTheCurrentColours) {
 
 TEST(DrawingMode, KeysTypedDuringAStrokeWaitForTheModeLoop) {
   PictureFile pic(7, 5);
-  Script s = draw_press(10, 5);
+  Script s = press_in('d', 10, 5);
   s.ctrl_key('k').move(11, 5);
   Result r = run(pic.args(), s);
   ASSERT_TRUE(r.script_exhausted);

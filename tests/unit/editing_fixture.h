@@ -1,53 +1,30 @@
 // What the editing tests share: a fresh working directory per test, documents
-// whose every cell differs, and the document as it stands under the pointer.
+// whose every cell differs, and places on the screen.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "pc/mouse_driver.h"
 #include "pc/video.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace editing {
 
 using Screen = std::vector<uint8_t>;
+using support::document;
+using support::read_file;
+using support::write_file;
 
 // A temporary directory that is the working directory while the test runs,
 // so typed names stay short enough for the name field.
-class WorkDir {
- public:
-  WorkDir() {
-    char tmpl[] = "/tmp/vellumix-edit-XXXXXX";
-    path_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~WorkDir() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(path_);
-  }
-  WorkDir(const WorkDir&) = delete;
-  WorkDir& operator=(const WorkDir&) = delete;
-  // Every name in the directory, sorted.
-  std::vector<std::string> names() const {
-    std::vector<std::string> all;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) all.push_back(entry.path().filename());
-    std::sort(all.begin(), all.end());
-    return all;
-  }
-
- private:
-  std::filesystem::path path_, old_;
+struct WorkDir : support::TempDir {
+  WorkDir() : TempDir(AsWorkingDirectory) {}
 };
 
 // Printable characters and blinking attributes, no two neighbours alike;
@@ -68,24 +45,6 @@ inline uint8_t attr_of(const Screen& s, int col, int row) { return s[index_of(co
 inline void set_cell(Screen& s, int col, int row, uint8_t ch, uint8_t attr) {
   s[index_of(col, row)] = ch;
   s[index_of(col, row) + 1] = attr;
-}
-
-inline void write_file(const std::string& name, const Screen& bytes) {
-  std::ofstream f(name, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Screen read_file(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  return Screen((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-// Video memory with the pointer's mark taken out: the document, or the
-// document with the open windows on it.
-inline Screen shown() {
-  Screen s(4000);
-  pc::copy_video_without_pointer(s.data());
-  return s;
 }
 
 // The editor started on doc.bin holding this document.

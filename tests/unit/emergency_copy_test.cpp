@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -29,37 +27,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Script then(Script s, const Script& more) {
-  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
-  return s;
-}
-
 // An 'x' typed at (5, 6), the pointer moved off it.
 Script an_edit() { return Script().click(5, 6).text("x").move(40, 20); }
 
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
+using support::names_in;
 
 // A fresh folder as the working directory, holding "folder" (where the
 // picture is), "home" (HOME) and "temp" (TMPDIR); any of them can be made a
 // read-only or a full file system.
 class EmergencyCopy : public ::testing::Test {
  protected:
-  fs::path base, old_cwd;
+  WorkDir base;
   std::vector<std::string> mounts;
   std::optional<std::string> old_home, old_tmpdir;
   // Unique, as the temporary folder may be the system's own.
   const std::string pic = "pic-" + std::to_string(getpid()) + ".bin";
 
   void SetUp() override {
-    char tmpl[] = "/tmp/vellumix-copy-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    base = tmpl;
-    old_cwd = fs::current_path();
-    fs::current_path(base);
     for (const char* d : {"folder", "home", "temp"}) fs::create_directory(d);
     if (const char* h = std::getenv("HOME")) old_home = h;
     if (const char* t = std::getenv("TMPDIR")) old_tmpdir = t;
@@ -68,7 +52,6 @@ class EmergencyCopy : public ::testing::Test {
     write_file(picture(), pattern(3));
   }
   void TearDown() override {
-    fs::current_path(old_cwd);
     for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) {
       if (umount2(it->c_str(), 0) != 0) {
         ADD_FAILURE() << "unmounting " << *it << ": " << std::strerror(errno) << "; detached instead";
@@ -77,8 +60,6 @@ class EmergencyCopy : public ::testing::Test {
     }
     restore("HOME", old_home);
     restore("TMPDIR", old_tmpdir);
-    std::error_code ec;
-    fs::remove_all(base, ec);
   }
   static void restore(const char* name, const std::optional<std::string>& value) {
     if (value)
@@ -129,7 +110,7 @@ class EmergencyCopy : public ::testing::Test {
   // The document after the edit, as the copy must hold it.
   Screen edited_document() {
     run({picture()}, an_edit());
-    return shown();
+    return document();
   }
 };
 
@@ -149,7 +130,7 @@ TEST_P(CopyPlaces, FirstFolderThatTakesItAndStandardErrorSaysWhere) {
   const PlaceCase& c = GetParam();
   const std::string older = "an older copy";
   if (c.older_copy_at_home) {
-    std::ofstream("home/" + pic + ".save") << older;
+    write_file("home/" + pic + ".save", older);
   }
   for (const std::string& d : c.read_only) {
     std::string why = make_read_only(d);
@@ -189,9 +170,7 @@ TEST_P(CopyPlaces, FirstFolderThatTakesItAndStandardErrorSaysWhere) {
   const fs::path copy = fs::path(c.lands_in) / name;
   EXPECT_EQ(read_file(copy), want);
   if (c.older_copy_at_home) {
-    std::ifstream f("home/" + pic + ".save");
-    std::string kept((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, older);
+    EXPECT_EQ(read_file<std::string>("home/" + pic + ".save"), older);
   }
   const std::string shown_name = c.lands_in == std::string("folder") ? picture() + ".save" : (base / copy).string();
   EXPECT_NE(r.err.find("the screen was saved to " + shown_name + "\n"), std::string::npos) << r.err;

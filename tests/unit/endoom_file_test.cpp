@@ -8,10 +8,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +18,8 @@
 #include "mouse/mouse.h"
 #include "screen/endoom_file.h"
 #include "tests/unit/child_call.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -27,15 +27,9 @@ namespace fs = std::filesystem;
 using child_call::within;
 using layer::LayerTest;
 
-std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using support::names_in;
+using support::read_file;
+using support::write_file;
 
 // Every character value and every attribute value, blink bits included.
 std::vector<uint8_t> all_values_image() {
@@ -55,37 +49,11 @@ mode_t mode_of(const std::string& path) {
 
 class EndoomFileTest : public LayerTest {
  protected:
-  fs::path dir;
+  support::TempDir dir;
 
   void SetUp() override {
     LayerTest::SetUp();
     boot_mouse();
-    char tmpl[] = "/tmp/vellumix-endoom-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    // Give write permission back so the tree can go.
-    std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
-      if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir, ec);
-    LayerTest::TearDown();
-  }
-  std::string file(const std::string& name) const { return (dir / name).string(); }
-  std::set<std::string> names() const { return names_in(dir); }
-  static std::set<std::string> names_in(const fs::path& d) {
-    std::set<std::string> n;
-    for (const auto& e : fs::directory_iterator(d)) n.insert(e.path().filename().string());
-    return n;
-  }
-  // Video memory as the document, the pointer taken off.
-  static std::vector<uint8_t> document() {
-    std::vector<uint8_t> out(pc::kVideoBytes);
-    pc::copy_video_without_pointer(out.data());
-    return out;
   }
 };
 
@@ -93,7 +61,7 @@ TEST_F(EndoomFileTest, LoadsTheFirst4000BytesAndZeroesTheRest) {
   for (size_t size : {0u, 1u, 10u, 3999u, 4000u, 4001u, 9000u}) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + 5);
-    std::string path = file("pic" + std::to_string(size));
+    std::string path = dir.file("pic" + std::to_string(size));
     write_file(path, bytes);
     fill_pattern(static_cast<int>(size));
     ASSERT_EQ(load_image(path.c_str()), 1) << size;
@@ -107,17 +75,17 @@ TEST_F(EndoomFileTest, LoadsTheFirst4000BytesAndZeroesTheRest) {
 
 TEST_F(EndoomFileTest, RoundTripByteForByte) {
   std::vector<uint8_t> image = all_values_image();
-  write_file(file("in.bin"), image);
-  ASSERT_EQ(load_image(file("in.bin").c_str()), 1);
-  ASSERT_EQ(save_image(file("out.bin").c_str()), 1);
-  EXPECT_EQ(read_file(file("out.bin")), image);
-  ASSERT_EQ(save_image(file("in.bin").c_str()), 1);
-  EXPECT_EQ(read_file(file("in.bin")), image);
+  write_file(dir.file("in.bin"), image);
+  ASSERT_EQ(load_image(dir.file("in.bin").c_str()), 1);
+  ASSERT_EQ(save_image(dir.file("out.bin").c_str()), 1);
+  EXPECT_EQ(read_file(dir.file("out.bin")), image);
+  ASSERT_EQ(save_image(dir.file("in.bin").c_str()), 1);
+  EXPECT_EQ(read_file(dir.file("in.bin")), image);
 }
 
 TEST_F(EndoomFileTest, UnreadableNamesLoadNothing) {
-  fs::create_directory(file("sub"));
-  for (const std::string& path : {file("missing.bin"), file("sub"), file("nowhere/x.bin"), std::string()}) {
+  fs::create_directory(dir.file("sub"));
+  for (const std::string& path : {dir.file("missing.bin"), dir.file("sub"), dir.file("nowhere/x.bin"), std::string()}) {
     fill_pattern(3);
     std::vector<uint8_t> screen = video_bytes();
     EXPECT_EQ(load_image(path.c_str()), 0) << "'" << path << "'";
@@ -129,67 +97,67 @@ TEST_F(EndoomFileTest, SaveCreatesA4000ByteFile) {
   fill_pattern(4);
   std::vector<uint8_t> screen = video_bytes();
   mode_t mask = umask(022);
-  int result = save_image(file("new.bin").c_str());
+  int result = save_image(dir.file("new.bin").c_str());
   umask(mask);
   ASSERT_EQ(result, 1);
-  EXPECT_EQ(read_file(file("new.bin")), screen);
-  EXPECT_EQ(mode_of(file("new.bin")), 0644u) << "an ordinary readable, writable file";
-  EXPECT_EQ(names(), std::set<std::string>{"new.bin"}) << "nothing else left in the directory";
+  EXPECT_EQ(read_file(dir.file("new.bin")), screen);
+  EXPECT_EQ(mode_of(dir.file("new.bin")), 0644u) << "an ordinary readable, writable file";
+  EXPECT_EQ(dir.names(), std::set<std::string>{"new.bin"}) << "nothing else left in the directory";
 }
 
 TEST_F(EndoomFileTest, SaveOverALongerFileLeavesExactly4000Bytes) {
-  write_file(file("big.bin"), std::vector<uint8_t>(9000, 0x55));
+  write_file(dir.file("big.bin"), std::vector<uint8_t>(9000, 0x55));
   fill_pattern(5);
   std::vector<uint8_t> screen = video_bytes();
-  ASSERT_EQ(save_image(file("big.bin").c_str()), 1);
-  EXPECT_EQ(read_file(file("big.bin")), screen);
-  EXPECT_EQ(names(), std::set<std::string>{"big.bin"});
+  ASSERT_EQ(save_image(dir.file("big.bin").c_str()), 1);
+  EXPECT_EQ(read_file(dir.file("big.bin")), screen);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"big.bin"});
 }
 
 TEST_F(EndoomFileTest, LongerFileLoadsAndSavesAsItsFirst4000Bytes) {
   std::vector<uint8_t> bytes = all_values_image();
   std::vector<uint8_t> longer = bytes;
   longer.resize(5000, 0xEE);
-  write_file(file("wad-tail.bin"), longer);
-  ASSERT_EQ(load_image(file("wad-tail.bin").c_str()), 1);
-  ASSERT_EQ(save_image(file("wad-tail.bin").c_str()), 1);
-  EXPECT_EQ(read_file(file("wad-tail.bin")), bytes);
+  write_file(dir.file("wad-tail.bin"), longer);
+  ASSERT_EQ(load_image(dir.file("wad-tail.bin").c_str()), 1);
+  ASSERT_EQ(save_image(dir.file("wad-tail.bin").c_str()), 1);
+  EXPECT_EQ(read_file(dir.file("wad-tail.bin")), bytes);
 }
 
 TEST_F(EndoomFileTest, ReadOnlyFileIsRefusedAndKept) {
   std::vector<uint8_t> old = all_values_image();
-  write_file(file("ro.bin"), old);
-  ASSERT_EQ(chmod(file("ro.bin").c_str(), 0444), 0);
+  write_file(dir.file("ro.bin"), old);
+  ASSERT_EQ(chmod(dir.file("ro.bin").c_str(), 0444), 0);
   fill_pattern(6);
-  EXPECT_EQ(save_image(file("ro.bin").c_str()), 0);
-  EXPECT_EQ(read_file(file("ro.bin")), old);
-  EXPECT_EQ(mode_of(file("ro.bin")), 0444u);
-  EXPECT_EQ(names(), std::set<std::string>{"ro.bin"}) << "no temporary file left behind";
+  EXPECT_EQ(save_image(dir.file("ro.bin").c_str()), 0);
+  EXPECT_EQ(read_file(dir.file("ro.bin")), old);
+  EXPECT_EQ(mode_of(dir.file("ro.bin")), 0444u);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"ro.bin"}) << "no temporary file left behind";
 }
 
 TEST_F(EndoomFileTest, ReadOnlyDirectoryIsRefused) {
-  fs::create_directory(file("locked"));
-  write_file(file("locked/old.bin"), {1, 2, 3});
-  ASSERT_EQ(chmod(file("locked").c_str(), 0555), 0);
+  fs::create_directory(dir.file("locked"));
+  write_file(dir.file("locked/old.bin"), {1, 2, 3});
+  ASSERT_EQ(chmod(dir.file("locked").c_str(), 0555), 0);
   fill_pattern(7);
-  EXPECT_EQ(save_image(file("locked/new.bin").c_str()), 0);
-  EXPECT_EQ(save_image(file("locked/old.bin").c_str()), 0);
-  EXPECT_EQ(names_in(file("locked")), std::set<std::string>{"old.bin"}) << "nothing created";
-  EXPECT_EQ(read_file(file("locked/old.bin")), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(save_image(dir.file("locked/new.bin").c_str()), 0);
+  EXPECT_EQ(save_image(dir.file("locked/old.bin").c_str()), 0);
+  EXPECT_EQ(names_in(dir.file("locked")), std::set<std::string>{"old.bin"}) << "nothing created";
+  EXPECT_EQ(read_file(dir.file("locked/old.bin")), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(EndoomFileTest, OtherUnwritableNamesAreRefused) {
-  fs::create_directory(file("sub"));
-  for (const std::string& path : {std::string(), file("sub"), file("nowhere/x.bin")}) {
+  fs::create_directory(dir.file("sub"));
+  for (const std::string& path : {std::string(), dir.file("sub"), dir.file("nowhere/x.bin")}) {
     EXPECT_EQ(save_image(path.c_str()), 0) << "'" << path << "'";
   }
-  EXPECT_EQ(names(), std::set<std::string>{"sub"});
-  EXPECT_TRUE(fs::is_empty(file("sub")));
+  EXPECT_EQ(dir.names(), std::set<std::string>{"sub"});
+  EXPECT_TRUE(fs::is_empty(dir.file("sub")));
 }
 
 TEST_F(EndoomFileTest, WriteFailureKeepsTheOldFileAndLeavesNoTemporary) {
   std::vector<uint8_t> old = all_values_image();
-  write_file(file("full.bin"), old);
+  write_file(dir.file("full.bin"), old);
   fill_pattern(15);
   // A file size limit makes the write itself fail part way.
   auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -198,19 +166,19 @@ TEST_F(EndoomFileTest, WriteFailureKeepsTheOldFileAndLeavesNoTemporary) {
   struct rlimit limited = previous;
   limited.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  int over_old = save_image(file("full.bin").c_str());
-  int new_file = save_image(file("fresh.bin").c_str());
+  int over_old = save_image(dir.file("full.bin").c_str());
+  int new_file = save_image(dir.file("fresh.bin").c_str());
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previous_handler);
   EXPECT_EQ(over_old, 0);
   EXPECT_EQ(new_file, 0);
-  EXPECT_EQ(read_file(file("full.bin")), old);
-  EXPECT_EQ(names(), std::set<std::string>{"full.bin"});
+  EXPECT_EQ(read_file(dir.file("full.bin")), old);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"full.bin"});
 }
 
 TEST_F(EndoomFileTest, SaveKeepsTheOldPermissions) {
   for (mode_t mode : {0640u, 0600u, 0604u, 0755u}) {
-    std::string path = file("perm" + std::to_string(mode));
+    std::string path = dir.file("perm" + std::to_string(mode));
     write_file(path, {9, 9});
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
     mouse_hide();  // the last save showed the pointer again
@@ -223,29 +191,29 @@ TEST_F(EndoomFileTest, SaveKeepsTheOldPermissions) {
 }
 
 TEST_F(EndoomFileTest, SaveThroughALinkWritesItsTarget) {
-  write_file(file("real.bin"), {1, 2, 3});
-  fs::create_directory(file("links"));
-  fs::create_symlink("../real.bin", file("links/relative.bin"));
-  fs::create_symlink(file("real.bin"), file("absolute.bin"));
-  fs::create_symlink("later.bin", file("dangling.bin"));
-  for (const std::string& link : {file("links/relative.bin"), file("absolute.bin")}) {
+  write_file(dir.file("real.bin"), {1, 2, 3});
+  fs::create_directory(dir.file("links"));
+  fs::create_symlink("../real.bin", dir.file("links/relative.bin"));
+  fs::create_symlink(dir.file("real.bin"), dir.file("absolute.bin"));
+  fs::create_symlink("later.bin", dir.file("dangling.bin"));
+  for (const std::string& link : {dir.file("links/relative.bin"), dir.file("absolute.bin")}) {
     mouse_hide();
     fill_pattern(static_cast<int>(link.size()));
     std::vector<uint8_t> screen = video_bytes();
     ASSERT_EQ(save_image(link.c_str()), 1) << link;
     EXPECT_TRUE(fs::is_symlink(link)) << link << " is still a link";
-    EXPECT_EQ(read_file(file("real.bin")), screen) << link;
+    EXPECT_EQ(read_file(dir.file("real.bin")), screen) << link;
   }
-  EXPECT_EQ(fs::read_symlink(file("links/relative.bin")), "../real.bin");
+  EXPECT_EQ(fs::read_symlink(dir.file("links/relative.bin")), "../real.bin");
 
   mouse_hide();
   fill_pattern(12);
   std::vector<uint8_t> screen = video_bytes();
-  ASSERT_EQ(save_image(file("dangling.bin").c_str()), 1);
-  EXPECT_TRUE(fs::is_symlink(file("dangling.bin")));
-  EXPECT_EQ(read_file(file("later.bin")), screen) << "the file the link names is created";
-  EXPECT_EQ(names(), (std::set<std::string>{"real.bin", "links", "absolute.bin", "dangling.bin", "later.bin"}));
-  EXPECT_EQ(names_in(file("links")), std::set<std::string>{"relative.bin"});
+  ASSERT_EQ(save_image(dir.file("dangling.bin").c_str()), 1);
+  EXPECT_TRUE(fs::is_symlink(dir.file("dangling.bin")));
+  EXPECT_EQ(read_file(dir.file("later.bin")), screen) << "the file the link names is created";
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"real.bin", "links", "absolute.bin", "dangling.bin", "later.bin"}));
+  EXPECT_EQ(names_in(dir.file("links")), std::set<std::string>{"relative.bin"});
 }
 
 TEST_F(EndoomFileTest, SavedFileHoldsTheDocumentNotThePointer) {
@@ -255,8 +223,8 @@ TEST_F(EndoomFileTest, SavedFileHoldsTheDocumentNotThePointer) {
   pc::move_pointer_to_cell(40, 12);
   mouse_show();
   ASSERT_EQ(attr_at(40, 12), 0x60);
-  ASSERT_EQ(save_image(file("shown.bin").c_str()), 1);
-  EXPECT_EQ(read_file(file("shown.bin")), screen);
+  ASSERT_EQ(save_image(dir.file("shown.bin").c_str()), 1);
+  EXPECT_EQ(read_file(dir.file("shown.bin")), screen);
   EXPECT_EQ(pointer_visible, 1);
   EXPECT_EQ(attr_at(40, 12), 0x60) << "the pointer is back";
 }
@@ -266,33 +234,33 @@ TEST_F(EndoomFileTest, LongestFileNameSaves) {
   std::string name(255, 'n');
   fill_pattern(14);
   std::vector<uint8_t> screen = video_bytes();
-  ASSERT_EQ(save_image(file(name).c_str()), 1);
-  EXPECT_EQ(read_file(file(name)), screen);
-  ASSERT_EQ(save_image(file(name).c_str()), 1) << "and saves again over itself";
-  EXPECT_EQ(names(), std::set<std::string>{name});
+  ASSERT_EQ(save_image(dir.file(name).c_str()), 1);
+  EXPECT_EQ(read_file(dir.file(name)), screen);
+  ASSERT_EQ(save_image(dir.file(name).c_str()), 1) << "and saves again over itself";
+  EXPECT_EQ(dir.names(), std::set<std::string>{name});
 }
 
 // Names that are not regular files: nothing is waited on, read or written.
 TEST_F(EndoomFileTest, OnlyRegularFilesAreLoadedOrSaved) {
-  ASSERT_EQ(mkfifo(file("pipe").c_str(), 0644), 0);
-  ASSERT_EQ(mkfifo(file("pipe.wad").c_str(), 0644), 0);
-  fs::create_directory(file("folder"));
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir.file("pipe.wad").c_str(), 0644), 0);
+  fs::create_directory(dir.file("folder"));
   int sock = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(sock, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  std::string sock_path = file("sock");
+  std::string sock_path = dir.file("sock");
   ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
   std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(listen(sock, 1), 0);
   // A device of our own, so that a save gone wrong can't touch the real one.
-  bool own_device = mknod(file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-  fs::create_symlink("pipe", file("to-pipe"));
-  std::vector<std::string> names = {file("pipe"), file("pipe.wad"), file("to-pipe"), file("folder"), sock_path,
-                                    file("pipe.wad:ENDOOM")};
-  if (own_device) names.push_back(file("null"));
-  const std::set<std::string> present = names_in(dir);
+  bool own_device = mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  fs::create_symlink("pipe", dir.file("to-pipe"));
+  std::vector<std::string> names = {dir.file("pipe"), dir.file("pipe.wad"), dir.file("to-pipe"), dir.file("folder"), sock_path,
+                                    dir.file("pipe.wad:ENDOOM")};
+  if (own_device) names.push_back(dir.file("null"));
+  const std::set<std::string> present = dir.names();
 
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -309,14 +277,14 @@ TEST_F(EndoomFileTest, OnlyRegularFilesAreLoadedOrSaved) {
   EXPECT_EQ(video_bytes(), screen);
 
   close(sock);
-  EXPECT_EQ(names_in(dir), present) << "nothing created or replaced";
+  EXPECT_EQ(dir.names(), present) << "nothing created or replaced";
   struct stat st {};
-  ASSERT_EQ(lstat(file("pipe").c_str(), &st), 0);
+  ASSERT_EQ(lstat(dir.file("pipe").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   ASSERT_EQ(lstat(sock_path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   if (own_device) {
-    ASSERT_EQ(lstat(file("null").c_str(), &st), 0);
+    ASSERT_EQ(lstat(dir.file("null").c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
   }
 }
@@ -339,31 +307,31 @@ constexpr uid_t kSomeoneElse = 65534;
 TEST_P(ProtectedLinks, AreFollowedOnlyAsTheSystemFollowsThem) {
   const LinkRow& row = GetParam();
   if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
-  write_file(file("target.bin"), {1, 2, 3});
-  fs::create_directory(file("shared"));
-  ASSERT_EQ(chmod(file("shared").c_str(), row.folder_mode), 0);
+  write_file(dir.file("target.bin"), {1, 2, 3});
+  fs::create_directory(dir.file("shared"));
+  ASSERT_EQ(chmod(dir.file("shared").c_str(), row.folder_mode), 0);
   if (row.folder_someone_elses) {
-    ASSERT_EQ(chown(file("shared").c_str(), kSomeoneElse, kSomeoneElse), 0);
+    ASSERT_EQ(chown(dir.file("shared").c_str(), kSomeoneElse, kSomeoneElse), 0);
   }
-  fs::create_symlink(file("target.bin"), file("shared/link.bin"));
+  fs::create_symlink(dir.file("target.bin"), dir.file("shared/link.bin"));
   if (row.link_someone_elses) {
-    ASSERT_EQ(lchown(file("shared/link.bin").c_str(), kSomeoneElse, kSomeoneElse), 0);
+    ASSERT_EQ(lchown(dir.file("shared/link.bin").c_str(), kSomeoneElse, kSomeoneElse), 0);
   }
   // Reached through a link of the user's own elsewhere as well.
-  fs::create_symlink(file("shared/link.bin"), file("mine.bin"));
+  fs::create_symlink(dir.file("shared/link.bin"), dir.file("mine.bin"));
 
-  for (const std::string& name : {file("shared/link.bin"), file("mine.bin")}) {
+  for (const std::string& name : {dir.file("shared/link.bin"), dir.file("mine.bin")}) {
     SCOPED_TRACE(name);
-    write_file(file("target.bin"), {1, 2, 3});
+    write_file(dir.file("target.bin"), {1, 2, 3});
     mouse_hide();
     fill_pattern(static_cast<int>(name.size()));
     std::vector<uint8_t> screen = video_bytes();
     EXPECT_EQ(save_image(name.c_str()), row.followed ? 1 : 0);
     const std::vector<uint8_t> old = {1, 2, 3};
-    EXPECT_EQ(read_file(file("target.bin")), row.followed ? screen : old);
-    EXPECT_TRUE(fs::is_symlink(file("shared/link.bin")));
-    EXPECT_EQ(fs::read_symlink(file("shared/link.bin")), file("target.bin"));
-    EXPECT_EQ(names_in(file("shared")), std::set<std::string>{"link.bin"}) << "nothing left beside it";
+    EXPECT_EQ(read_file(dir.file("target.bin")), row.followed ? screen : old);
+    EXPECT_TRUE(fs::is_symlink(dir.file("shared/link.bin")));
+    EXPECT_EQ(fs::read_symlink(dir.file("shared/link.bin")), dir.file("target.bin"));
+    EXPECT_EQ(names_in(dir.file("shared")), std::set<std::string>{"link.bin"}) << "nothing left beside it";
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,7 @@ std::string message(const Dialog& d, const std::string& name) { return "The file
 // The document after these keys in text editing, dialogs aside.
 Screen after(const Screen& doc, const Script& s) {
   run_on(doc, s);
-  return shown();
-}
-
-Script then(Script s, const Script& more) {
-  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
-  return s;
+  return document();
 }
 
 bool error_window_open() { return text_at(40, 11, 6) == "Error!"; }
@@ -51,7 +47,7 @@ TEST(FileDialogs, Layout) {
     WorkDir dir;
     Screen doc = pattern(1);
     run_on(doc, Script().key(d.key));
-    Screen now = shown();
+    Screen now = document();
     EXPECT_EQ(ch_of(now, 13, 9), 0xDA);
     EXPECT_EQ(ch_of(now, 67, 13), 0xD9);
     EXPECT_EQ(text_at(34, 9, 15), "\xC4" + std::string(d.title) + "\xC4");
@@ -94,7 +90,7 @@ TEST(FileDialogs, EnterLoadsTheCurrentName) {
   Screen a = pattern(3);
   Result r = run_on(a, Script().text("changed").key(kF3).key(kEnter));
   EXPECT_TRUE(r.script_exhausted);
-  EXPECT_EQ(shown(), a);
+  EXPECT_EQ(document(), a);
   EXPECT_EQ(std::string(file_name), "doc.bin");
   EXPECT_EQ(pointer_visible, 1);
   EXPECT_EQ(document_cover_depth(), 0) << "the loaded screen stays, uncovered";
@@ -117,14 +113,14 @@ TEST(FileDialogs, EnterOrEscWithNothingToDoPutsTheScreenBackQuietly) {
     WorkDir dir;
     Screen doc = pattern(4);
     Script typing = Script().click(5, 6).text("hi");
-    Screen before = c.named ? after(doc, typing) : (run({}, typing), shown());
+    Screen before = c.named ? after(doc, typing) : (run({}, typing), document());
     Script s = then(typing, Script().key(c.dialog).key(c.first));
     Result r = c.named ? run_on(doc, s) : run({}, s);
     EXPECT_TRUE(r.script_exhausted);
-    EXPECT_EQ(shown(), before) << "no error window either";
+    EXPECT_EQ(document(), before) << "no error window either";
     EXPECT_EQ(std::string(file_name), c.named ? "doc.bin" : "");
     EXPECT_EQ(read_file("doc.bin"), c.named ? doc : Screen{});
-    EXPECT_EQ(dir.names(), c.named ? std::vector<std::string>{"doc.bin"} : std::vector<std::string>{});
+    EXPECT_EQ(dir.names(), c.named ? std::set<std::string>{"doc.bin"} : std::set<std::string>{});
     EXPECT_EQ(cursor(), (Place{7, 6}));
   }
 }
@@ -135,7 +131,7 @@ TEST(FileDialogs, ATypedNameIsLoadedAsTyped) {
   write_file("Pic.Bin", b);
   write_file("PIC.BIN", c);
   run_on(pattern(7), Script().key(kF3).text("Pic.Bin").key(kEnter));
-  EXPECT_EQ(shown(), b);
+  EXPECT_EQ(document(), b);
   EXPECT_EQ(std::string(file_name), "Pic.Bin");
   EXPECT_EQ(document_cover_depth(), 0) << "the loaded screen stays, uncovered";
   EXPECT_TRUE(pc::video.cursor_visible);
@@ -149,8 +145,8 @@ TEST(FileDialogs, ATypedNameIsSavedAsTypedAndTheFileHoldsTheDocument) {
   Screen before = after(doc, typing);
   run_on(doc, then(typing, Script().key(kF2).text("Out.Bin").key(kEnter)));
   EXPECT_EQ(read_file("Out.Bin"), before);
-  EXPECT_EQ(shown(), before);
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"Out.Bin", "doc.bin"}));
+  EXPECT_EQ(document(), before);
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"Out.Bin", "doc.bin"}));
   EXPECT_EQ(std::string(file_name), "Out.Bin");
   EXPECT_EQ(read_file("doc.bin"), doc);
 }
@@ -163,7 +159,7 @@ TEST(FileDialogs, EnterSavesTheDocumentUnderTheCurrentName) {
   ASSERT_NE(before, doc);
   run_on(doc, then(typing, Script().key(alt('s')).key(kEnter)));
   EXPECT_EQ(read_file("doc.bin"), before);
-  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(document(), before);
   EXPECT_EQ(cursor(), (Place{17, 10}));
 }
 
@@ -194,7 +190,7 @@ TEST(FileDialogs, AFailedSaveOfTheCurrentNameIsReported) {
     if (c.named) args.push_back("doc.bin");
     Script typing = Script().click(4, 20).text("hello");
     run(args, typing);
-    Screen before = shown();
+    Screen before = document();
     Result r = run(args, then(typing, Script().key(c.key).key(kEnter)));
     EXPECT_TRUE(r.script_exhausted);
     std::string m = message(kSave, c.shown_name);
@@ -204,14 +200,14 @@ TEST(FileDialogs, AFailedSaveOfTheCurrentNameIsReported) {
 
     // Any key closes it over the document as it was; editing goes on.
     run(args, then(typing, Script().key(c.key).key(kEnter).text("k")));
-    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(document(), before);
     EXPECT_EQ(cursor(), (Place{9, 20}));
     EXPECT_TRUE(pc::video.cursor_visible);
     run(args, then(typing, Script().key(c.key).key(kEnter).text("kz")));
     EXPECT_EQ(char_at(9, 20), 'z');
     chmod(".", 0755);
     EXPECT_EQ(read_file("doc.bin"), doc);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"doc.bin"}) << "no temporary file left";
+    EXPECT_EQ(dir.names(), std::set<std::string>{"doc.bin"}) << "no temporary file left";
   }
 }
 
@@ -232,7 +228,7 @@ TEST(FileDialogs, FailureUnderATypedNameIsReported) {
     Screen doc = pattern(12);
     Script s = Script().click(9, 22).key(c.dialog.key).text(c.name).key(kEnter);
     run_on(doc, s);
-    Screen now = shown();
+    Screen now = document();
     std::string m = message(c.dialog, c.name);
     EXPECT_EQ(text_at(19, 13, m.size()), m);
     for (int col = 19; col < 19 + static_cast<int>(m.size()); ++col) EXPECT_EQ(attr_of(now, col, 13), 79);
@@ -246,9 +242,9 @@ TEST(FileDialogs, FailureUnderATypedNameIsReported) {
     }
 
     run_on(doc, then(s, Script().text("k")));
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     EXPECT_EQ(std::string(file_name), "doc.bin");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"Pic.Bin", "doc.bin"}));
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"Pic.Bin", "doc.bin"}));
     EXPECT_EQ(cursor(), (Place{9, 22}));
   }
 }
@@ -266,7 +262,7 @@ TEST(FileDialogs, AnExtendedFirstKeyGivesAnEmptyName) {
     std::string m = message(c.dialog, "");
     EXPECT_EQ(text_at(19, 13, m.size()), m);
     EXPECT_EQ(m.substr(0, 10), "The file  ");
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"doc.bin"});
+    EXPECT_EQ(dir.names(), std::set<std::string>{"doc.bin"});
     EXPECT_EQ(read_file("doc.bin"), doc);
   }
 }
@@ -289,7 +285,7 @@ TEST(FileDialogs, TheFirstKeyStartsTheName) {
   Screen b = pattern(15);
   write_file("b.bin", b);
   run_on(pattern(16), Script().key(kF3).key(kBackspace).text("b.bin").key(kEnter));
-  EXPECT_EQ(shown(), b);
+  EXPECT_EQ(document(), b);
 }
 
 TEST(FileDialogs, TheNameFieldTakes33Characters) {
@@ -300,7 +296,7 @@ TEST(FileDialogs, TheNameFieldTakes33Characters) {
   EXPECT_EQ(cursor(), (Place{64, 11}));
 
   run_on(doc, Script().key(kF2).text(k36).key(kEnter));
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{k36.substr(0, 33), "doc.bin"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{k36.substr(0, 33), "doc.bin"}));
   EXPECT_EQ(read_file(k36.substr(0, 33)), doc);
   EXPECT_EQ(std::string(file_name), k36.substr(0, 33));
 }
@@ -315,7 +311,7 @@ TEST(FileDialogs, EscInTheFieldLeavesEverythingAsItWas) {
     Screen before = after(doc, typing);
     Result r = run_on(doc, then(typing, Script().key(d.key).text("xy").key(kEsc)));
     EXPECT_TRUE(r.script_exhausted);
-    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(document(), before);
     EXPECT_EQ(std::string(file_name), "doc.bin");
     EXPECT_EQ(read_file("doc.bin"), doc);
     EXPECT_EQ(read_file("xy"), pattern(18));
@@ -387,7 +383,7 @@ TEST(FileDialogs, ATypedNameIsTheUsersEncodingOnDisk) {
   const std::string typed = "ma\xA4" "ana.bin";           // mañana in CP437
   const std::string on_disk = "ma\xC3\xB1" "ana.bin";     // and in UTF-8
   run_on(doc, Script().key(kF2).text(typed).key(kEnter));
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"doc.bin", on_disk}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"doc.bin", on_disk}));
   EXPECT_EQ(read_file(on_disk), doc);
   EXPECT_EQ(std::string(file_name), on_disk);
 
@@ -397,7 +393,7 @@ TEST(FileDialogs, ATypedNameIsTheUsersEncodingOnDisk) {
   run_on(doc, Script().key(kF3).text(typed).key(kEnter).key(kF2));
   EXPECT_EQ(text_at(31, 11, typed.size()), typed);
   run_on(doc, Script().key(kF3).text(typed).key(kEnter));
-  EXPECT_EQ(shown(), other);
+  EXPECT_EQ(document(), other);
 }
 
 TEST(FileDialogs, ACommandLineNameShowsInCp437) {
@@ -417,7 +413,7 @@ TEST(FileDialogs, ACommandLineNameShowsInCp437) {
     EXPECT_EQ(text_at(31, 11, c.shown.size() + 1), c.shown + " ");
     // Enter acts on the name as it is on disk.
     run({c.name}, Script().text("x").key(kF2).key(kEnter));
-    EXPECT_EQ(dir.names(), std::vector<std::string>{c.name});
+    EXPECT_EQ(dir.names(), std::set<std::string>{c.name});
     EXPECT_EQ(ch_of(read_file(c.name), 1, 1), 'x');
   }
 }
@@ -433,9 +429,9 @@ TEST(FileDialogs, ATypedNameWithAControlCharacterIsRefused) {
     EXPECT_TRUE(error_window_open());
     EXPECT_EQ(text_at(19, 13, m.size()), m);
     EXPECT_EQ(std::string(file_name), "doc.bin");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{std::string("a\x01" "b"), "doc.bin"}));
+    EXPECT_EQ(dir.names(), (std::set<std::string>{std::string("a\x01" "b"), "doc.bin"}));
     EXPECT_EQ(read_file("a\x01" "b"), pattern(28)) << "neither loaded nor written";
     run_on(doc, Script().key(d.key).text("a").key(ctrl('a')).text("b").key(kEnter).text("k"));
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
   }
 }

@@ -14,42 +14,20 @@
 #include "pc/mouse_driver.h"
 #include "pc/video.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/help_text.h"
 #include "tests/unit/picture_fixture.h"
 
 using namespace script;
+using namespace picture;
 
 namespace {
-
-using picture::Image;
-using picture::PictureFile;
-using picture::at;
-using picture::document;
-using picture::fill;
-using picture::first_difference;
-using picture::put;
-using picture::text;
-
-
-const char* const kLines[] = {
-    "  F1      = HELP",
-    "  F2      = SAVE ENDOOM FILE",
-    "  F3      = LOAD ENDOOM FILE",
-    "  ALT-C   = COPY SCREEN TO CLIPBOARD",
-    "  ALT-V   = PASTE SCREEN FROM CLIPBOARD",
-    "  CTRL-C  = CHANGE COLOUR",
-    "  CTRL-T  = CHANGE TO TEXT EDITING MODE",
-    "  CTRL-D  = CHANGE TO DRAWING MODE",
-    "  CTRL-B  = CHANGE TO BOX MODE",
-    "  CTRL=K  = TOGGLE TEXT BLINK",
-    "  ESC     = QUIT VELLUMIX",
-    " ",
-};
 
 // The help window as it stands over this document.
 Image help_over(Image img) {
   picture::framed_window(img, 13, 5, 67, 19, 31);
   text(img, 34, 5, " VELLUMIX Help ", 31);
-  for (int i = 0; i < 12; ++i) text(img, 14, 6 + i, kLines[i], 23);
+  for (int i = 0; i < 11; ++i) text(img, 14, 6 + i, support::kHelpLines[i], 23);
+  text(img, 14, 17, " ", 23);  // the blank line after them
   // The scroll blanked the last row in the help text's attribute.
   text(img, 14, 18, std::string(53, ' '), 23);
   text(img, 14, 18, std::string(" VELLUMIX v1.0 ") + kCredit, 23);

@@ -17,12 +17,17 @@
 
 #include "mouse/mouse.h"
 #include "screen/endoom_file.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
+#include "tests/support/placed_wad.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wad_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using support::Bytes;
+using support::read_at;
+using support::screen;
 
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 constexpr long kGrowthLimitKb = 16 * 1024;
@@ -31,64 +36,15 @@ constexpr long kGrowthLimitKb = 16 * 1024;
 constexpr uint64_t kEndoomAt = 12, kHugeAt = 4012, kDirAt = kGiB - 32;
 constexpr uint64_t kHugeSize = kDirAt - kHugeAt;
 
-void put_le32(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-Bytes screen(uint8_t seed) {
-  Bytes s(4000);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<uint8_t>(i * 13 + i / 160 + seed);
-  return s;
-}
 Bytes marks(uint8_t seed) {
   Bytes b(4096);
   for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7 + seed);
   return b;
 }
 
-Bytes read_at(const std::string& path, uint64_t at, size_t size) {
-  Bytes out(size);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  size_t done = 0;
-  while (fd >= 0 && done < size) {
-    ssize_t n = pread(fd, out.data() + done, size - done, static_cast<off_t>(at + done));
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  if (fd >= 0) close(fd);
-  out.resize(done);
-  return out;
-}
-
-void write_at(int fd, const Bytes& bytes, uint64_t at) {
-  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)), static_cast<ssize_t>(bytes.size()));
-}
-
 void make_big_wad(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kGiB)), 0);
-  Bytes header(12);
-  std::memcpy(header.data(), "PWAD", 4);
-  put_le32(&header[4], 2);
-  put_le32(&header[8], kDirAt);
-  write_at(fd, header, 0);
-  write_at(fd, screen(1), kEndoomAt);
-  write_at(fd, marks(1), kHugeAt);
-  write_at(fd, marks(2), kDirAt - 4096);
-  Bytes dir(32);
-  put_le32(&dir[0], kEndoomAt);
-  put_le32(&dir[4], 4000);
-  std::memcpy(&dir[8], "ENDOOM", 6);
-  put_le32(&dir[16], kHugeAt);
-  put_le32(&dir[20], kHugeSize);
-  std::memcpy(&dir[24], "HUGE", 4);
-  write_at(fd, dir, kDirAt);
-  close(fd);
+  support::write_placed_wad(path, kGiB, {{"ENDOOM", kEndoomAt, 4000}, {"HUGE", kHugeAt, kHugeSize}}, kDirAt,
+                            {{kEndoomAt, screen(1)}, {kHugeAt, marks(1)}, {kDirAt - 4096, marks(2)}});
 }
 
 struct Measured {
@@ -126,32 +82,13 @@ Measured in_child(const std::function<int()>& call) {
 
 class LargeWadInEditor : public layer::LayerTest {
  protected:
-  fs::path dir;
-  std::string wad;
+  support::TempDir dir;
+  const std::string wad = dir.file("big.wad");
 
   void SetUp() override {
     LayerTest::SetUp();
     boot_mouse();
-    char tmpl[] = "/tmp/vellumix-bigwad-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    wad = (dir / "big.wad").string();
     make_big_wad(wad);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    LayerTest::TearDown();
-  }
-  static Bytes document() {
-    Bytes out(pc::kVideoBytes);
-    pc::copy_video_without_pointer(out.data());
-    return out;
-  }
-  static void show(const Bytes& image) {
-    mouse_hide();
-    std::memcpy(pc::video.bytes, image.data(), image.size());
-    mouse_show();
   }
   static struct stat stat_of(const std::string& path) {
     struct stat st {};
@@ -198,18 +135,15 @@ TEST_F(LargeWadInEditor, ASaveIntoANewLumpStreamsTheFileThrough) {
 
   // The directory, read back without reading the file: both old lumps
   // where they were, the new one after them.
-  Bytes header = read_at(wad, 0, 12);
-  ASSERT_EQ(header.size(), 12u);
-  ASSERT_EQ(le32(&header[4]), 3u);
-  uint64_t dir_at = le32(&header[8]);
-  EXPECT_EQ(dir_at + 48, static_cast<uint64_t>(st.st_size));
-  Bytes entries = read_at(wad, dir_at, 48);
-  ASSERT_EQ(entries.size(), 48u);
-  EXPECT_EQ(le32(&entries[0]), kEndoomAt);
-  EXPECT_EQ(le32(&entries[16]), kHugeAt);
-  EXPECT_EQ(le32(&entries[20]), kHugeSize);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&entries[40]), 7), "ENDBOOM");
-  EXPECT_EQ(read_at(wad, le32(&entries[32]), le32(&entries[36])), screen(6));
+  support::PlacedDirectory d = support::placed_directory(wad);
+  EXPECT_EQ(d.kind, "PWAD");
+  ASSERT_EQ(d.lumps.size(), 3u);
+  EXPECT_EQ(d.offset + 48, static_cast<uint64_t>(st.st_size));
+  EXPECT_EQ(d.lumps[0].offset, kEndoomAt);
+  EXPECT_EQ(d.lumps[1].offset, kHugeAt);
+  EXPECT_EQ(d.lumps[1].size, kHugeSize);
+  EXPECT_EQ(d.lumps[2].name, "ENDBOOM");
+  EXPECT_EQ(read_at(wad, d.lumps[2].offset, d.lumps[2].size), screen(6));
   EXPECT_EQ(read_at(wad, kEndoomAt, 4000), screen(1));
   EXPECT_EQ(read_at(wad, kHugeAt, 4096), marks(1));
   EXPECT_EQ(read_at(wad, kDirAt - 4096, 4096), marks(2));

@@ -43,7 +43,7 @@ TEST(ModeLoop, PasteBeforeAnyCopyBlacksOutTheScreen) {
     SCOPED_TRACE(m.name);
     WorkDir dir;
     run_on(pattern(1), in_mode(m).key(alt('v')));
-    EXPECT_TRUE(all_zero(shown())) << "character 0 on attribute 0 everywhere";
+    EXPECT_TRUE(all_zero(document())) << "character 0 on attribute 0 everywhere";
   }
 }
 
@@ -66,7 +66,7 @@ TEST(ModeLoop, ACopyComesBackAfterLoadsAndModeChanges) {
     SCOPED_TRACE(c.what);
     run_on(a, c.script);
     // The pointer's mark is not part of the copy.
-    EXPECT_EQ(shown(), a);
+    EXPECT_EQ(document(), a);
     EXPECT_EQ(std::string(file_name), "b.bin");
   }
 }
@@ -76,7 +76,7 @@ TEST(ModeLoop, ANewCopyReplacesTheOldOne) {
   Screen a = pattern(1), b = pattern(2);
   write_file("b.bin", b);
   run_on(a, Script().key(alt('c')).key(kF3).text("b.bin").key(kEnter).key(alt('c')).key(kF3).text("doc.bin").key(kEnter).key(alt('v')));
-  EXPECT_EQ(shown(), b);
+  EXPECT_EQ(document(), b);
 }
 
 TEST(ModeLoop, APressIsServedBeforeAWaitingKey) {
@@ -93,7 +93,7 @@ TEST(ModeLoop, APressIsServedBeforeAWaitingKey) {
     Script s = in_mode(c.mode);
     s.together().move(5, 22).press(1).release(1).key(kEsc).apart();
     run_on(doc, s);
-    Screen now = shown();
+    Screen now = document();
     for (int row : {13, 14, 16}) {
       for (int col = 26; col <= 51; ++col) {
         SCOPED_TRACE(testing::Message() << "cell " << col << ", " << row);
@@ -118,7 +118,7 @@ TEST(ModeLoop, KeysThatAreNotCommandsDoNothingInBoxAndDrawingMode) {
     s.text("aZ 9").key(kEnter).key(kTab).key(kBackspace).key(ctrl('a'), pc::kCtrl);
     s.key(kUp).key(kPgDn).key(kHome).key(0x3F00).key(kInsert).key(alt('x'));
     run_on(doc, s);
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     EXPECT_FALSE(pc::video.cursor_visible);
   }
 }
@@ -139,7 +139,7 @@ TEST(ModeLoop, TheCharacterAloneMakesTheCommand) {
     SCOPED_TRACE(c.what);
     run({}, c.script);
     EXPECT_EQ(char_at(1, 1), 'x');
-    EXPECT_EQ(attr_of(shown(), 1, 1), c.typed_attr);
+    EXPECT_EQ(attr_of(document(), 1, 1), c.typed_attr);
     EXPECT_TRUE(pc::video.cursor_visible);
   }
 }
@@ -162,7 +162,7 @@ TEST(ModeLoop, TextEditingDecidesTheModeItLeavesFor) {
     Script s = c.keys;
     s.together().move(10, 10).press(0).apart().move(12, 12).release(0);
     run({}, s);
-    Screen now = shown();
+    Screen now = document();
     EXPECT_NE(attr_of(now, 12, 12), 7) << "painted either way";
     EXPECT_EQ(attr_of(now, 11, 11) != 7, c.box);
   }
@@ -196,7 +196,7 @@ TEST(ModeLoop, RefusedQuitStaysInTheMode) {
   Screen doc = pattern(5);
   Result r = run_on(doc, Script().ctrl_key('b').key(kEsc).text("n").text("abc"));
   EXPECT_TRUE(r.script_exhausted);
-  EXPECT_EQ(shown(), doc) << "the question is gone and nothing was typed";
+  EXPECT_EQ(document(), doc) << "the question is gone and nothing was typed";
   // The question leaves the cursor shown where it stopped writing.
   EXPECT_TRUE(pc::video.cursor_visible);
   EXPECT_EQ(cursor(), (Place{41, 15}));

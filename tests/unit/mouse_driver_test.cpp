@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pc/mouse_driver.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
 
 namespace {
 
@@ -15,11 +15,6 @@ class DriverTest : public LayerTest {
     pc::MouseRegisters r{ax, bx, cx, dx};
     pc::mouse_interrupt(r);
     return r;
-  }
-  static std::vector<uint8_t> without_pointer() {
-    std::vector<uint8_t> out(pc::kVideoBytes);
-    pc::copy_video_without_pointer(out.data());
-    return out;
   }
 };
 
@@ -49,17 +44,17 @@ TEST_F(DriverTest, MovingPutsTheOldCellBack) {
   pc::move_pointer_to_cell(10, 5);
   call(pc::kShowPointer);
   EXPECT_EQ(attr_at(10, 5), 0x60);
-  EXPECT_EQ(without_pointer(), document);
+  EXPECT_EQ(LayerTest::document(), document);
 
   pc::move_pointer_to_cell(11, 5);
   EXPECT_EQ(attr_at(10, 5), 0x1F);
   EXPECT_EQ(attr_at(11, 5), 0x70);
-  EXPECT_EQ(without_pointer(), document);
+  EXPECT_EQ(LayerTest::document(), document);
 
   // The program's own move, function 4, does the same.
   call(pc::kSetPosition, 0, 8 * 39, 8 * 12);
   EXPECT_EQ(attr_at(11, 5), 0x07);
-  EXPECT_EQ(without_pointer(), document);
+  EXPECT_EQ(LayerTest::document(), document);
 
   // A move within the same cell redraws nothing.
   call(pc::kSetPosition, 0, 8 * 39 + 5, 8 * 12 + 3);
@@ -67,7 +62,7 @@ TEST_F(DriverTest, MovingPutsTheOldCellBack) {
 
   call(pc::kHidePointer);
   EXPECT_EQ(video_bytes(), document);
-  EXPECT_EQ(without_pointer(), document);
+  EXPECT_EQ(LayerTest::document(), document);
 }
 
 TEST_F(DriverTest, HiddenPointerIsNotDrawnAndItsCounterNests) {
@@ -169,11 +164,11 @@ TEST_F(DriverTest, CopyWithoutPointerIsTheDocument) {
   ASSERT_NE(call(pc::kMouseReset).ax, 0);
   fill_pattern(9);
   std::vector<uint8_t> document = video_bytes();
-  EXPECT_EQ(without_pointer(), document) << "hidden";
+  EXPECT_EQ(LayerTest::document(), document) << "hidden";
   pc::move_pointer_to_cell(80, 25);
   call(pc::kShowPointer);
   ASSERT_NE(video_bytes(), document);
-  EXPECT_EQ(without_pointer(), document) << "shown on the last cell";
+  EXPECT_EQ(LayerTest::document(), document) << "shown on the last cell";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mouse/mouse.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
 
 namespace {
 

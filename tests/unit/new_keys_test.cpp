@@ -27,10 +27,6 @@ const NewKey kNewKeys[] = {
     {"F4", kF4}, {"Alt-G", alt('g')}, {"Alt-Z", alt('z')}, {"Alt-Y", alt('y')}, {"Alt-P", alt('p')},
 };
 
-Script then(Script s, const Script& more) {
-  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
-  return s;
-}
 
 // 'q' typed at (5, 5): what an Alt-Z that acted would take back.
 Script prior() { return Script().click(5, 5).text("q"); }
@@ -41,7 +37,7 @@ bool map_open() { return text_at(33, 6, 15) == " Character Map "; }
 // the colours and the brush as they were.
 void expect_not_acted(const Screen& want) {
   EXPECT_FALSE(map_open());
-  EXPECT_EQ(differences(shown(), want), std::vector<Place>{});
+  EXPECT_EQ(differences(document(), want), std::vector<Place>{});
   EXPECT_EQ(current_foreground, 7);
   EXPECT_EQ(current_background, 1);
   EXPECT_EQ(brush_character, ' ');
@@ -63,7 +59,7 @@ TEST(NewKeys, InHelpTheyCloseItAsAnyKeyDoes) {
     WorkDir dir;
     Screen doc = pattern(1);
     run_on(doc, prior());
-    Screen want = shown();
+    Screen want = document();
     Script s = prior().key(kF1).key(k.word);
     run_on(doc, s);
     EXPECT_NE(text_at(34, 5, 15), " VELLUMIX Help ");
@@ -87,7 +83,7 @@ TEST(NewKeys, InAColourPickerOrTheErrorWindowTheirSecondCodeWaits) {
       WorkDir dir;
       Screen doc = pattern(2);
       run_on(doc, prior());
-      Screen want = shown();
+      Screen want = document();
       Script s = then(prior(), w.open).key(k.word);
       run_on(doc, s);
       expect_not_acted(want);
@@ -102,7 +98,7 @@ TEST(NewKeys, TheQuitQuestionIgnoresThem) {
     WorkDir dir;
     Screen doc = pattern(3);
     run_on(doc, prior());
-    Screen want = shown();
+    Screen want = document();
     Script s = prior().key(kEsc).key(k.word);
     run_on(doc, s);
     EXPECT_EQ(text_at(26, 12, 24), "    Do you want to quit?");
@@ -120,13 +116,13 @@ TEST(NewKeys, TheLoadAndSaveWindowsTakeThemAsCharacters) {
       Screen doc = pattern(4);
       // As the first key: the name starts empty and takes both codes.
       run_on(doc, Script().key(window).key(k.word));
-      EXPECT_EQ(ch_of(shown(), 31, 11), 0);
-      EXPECT_EQ(ch_of(shown(), 32, 11), k.second());
+      EXPECT_EQ(ch_of(document(), 31, 11), 0);
+      EXPECT_EQ(ch_of(document(), 32, 11), k.second());
       // Later, as two stored characters.
       run_on(doc, Script().key(window).text("ab").key(k.word));
       EXPECT_EQ(text_at(31, 11, 2), "ab");
-      EXPECT_EQ(ch_of(shown(), 33, 11), 0);
-      EXPECT_EQ(ch_of(shown(), 34, 11), k.second());
+      EXPECT_EQ(ch_of(document(), 33, 11), 0);
+      EXPECT_EQ(ch_of(document(), 34, 11), k.second());
       EXPECT_FALSE(map_open());
     }
   }
@@ -162,26 +158,26 @@ TEST(NewKeys, DuringAStrokeTheyWaitAndThenAct) {
   };
   Script before = prior().ctrl_key('d');
   run_on(doc, before);
-  Screen unstroked = shown();
+  Screen unstroked = document();
   run_on(doc, then(before, stroke_with(0x0000)));
-  Screen stroked = shown();
+  Screen stroked = document();
   ASSERT_NE(stroked, unstroked);
 
   run_on(doc, then(before, stroke_with(alt('z'))));
-  EXPECT_EQ(shown(), unstroked) << "Alt-Z undid the stroke";
+  EXPECT_EQ(document(), unstroked) << "Alt-Z undid the stroke";
 
   for (uint16_t map : {kF4, alt('g')}) {
     run_on(doc, then(before, stroke_with(map)));
     EXPECT_TRUE(map_open());
     run_on(doc, then(before, stroke_with(map)).key(kEsc));
-    EXPECT_EQ(shown(), stroked);
+    EXPECT_EQ(document(), stroked);
   }
 
   // Alt-Z undoes the 'q'; the stroke is a new change, so the Alt-Y after it
   // has nothing to redo.
   run_on(doc, then(prior().ctrl_key('d').key(alt('z')), stroke_with(alt('y'))));
-  EXPECT_EQ(ch_of(shown(), 5, 5), ch_of(doc, 5, 5));
-  EXPECT_EQ(ch_of(shown(), 32, 11), ' ');
+  EXPECT_EQ(ch_of(document(), 5, 5), ch_of(doc, 5, 5));
+  EXPECT_EQ(ch_of(document(), 32, 11), ' ');
 
   // Alt-P picks up where the pointer is when the mode loop reads it.
   Script s = prior().ctrl_key('d');
@@ -206,13 +202,13 @@ TEST(NewKeys, KeysWithoutACommandStillDoNothing) {
     // Text editing: the cursor stays, the next character lands there, and
     // Alt-Z takes back both typing runs, not less.
     run_on(doc, prior().click(30, 10).key(word).text("#"));
-    EXPECT_EQ(differences(shown(), doc), (std::vector<Place>{{5, 5}, {30, 10}}));
+    EXPECT_EQ(differences(document(), doc), (std::vector<Place>{{5, 5}, {30, 10}}));
     EXPECT_EQ(text_at(30, 10, 1), "#");
     run_on(doc, prior().click(30, 10).key(word).text("#").key(alt('z')).key(alt('z')));
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     for (char mode : {'b', 'd'}) {
       run_on(doc, Script().ctrl_key(mode).key(word).key(word));
-      EXPECT_EQ(shown(), doc) << mode;
+      EXPECT_EQ(document(), doc) << mode;
       EXPECT_FALSE(map_open());
     }
   }

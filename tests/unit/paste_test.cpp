@@ -2,6 +2,7 @@
 // command anywhere; one key for a window that waits for any key.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,11 +48,6 @@ std::vector<Typed> operator+(std::vector<Typed> a, const std::vector<Typed>& b) 
   return a;
 }
 
-Script then(Script s, const Script& more) {
-  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
-  return s;
-}
-
 bool quit_question_open() { return row_text(12, 26, 49) == "    Do you want to quit?"; }
 
 }  // namespace
@@ -88,8 +84,8 @@ TEST(PasteInTextEditing, EveryCharacterIsTypedAsItsGlyph) {
     EXPECT_EQ(quit_requested, 0);
     EXPECT_FALSE(quit_question_open());
     std::string expected = std::string("a") + static_cast<char>(c.ch) + "bz";
-    EXPECT_EQ(differences(shown(), typed_over(doc, along({10, 5}, expected))), std::vector<Place>{});
-    EXPECT_EQ(shown(), typed_over(doc, along({10, 5}, expected)));
+    EXPECT_EQ(differences(document(), typed_over(doc, along({10, 5}, expected))), std::vector<Place>{});
+    EXPECT_EQ(document(), typed_over(doc, along({10, 5}, expected)));
     EXPECT_EQ(cursor(), (Place{14, 5}));
     EXPECT_TRUE(pc::video.cursor_visible);
     EXPECT_EQ(current_foreground, 7) << "blink untouched";
@@ -104,7 +100,7 @@ TEST(PasteInTextEditing, ArrowThenYIsTextNotAQuit) {
   Result r = run_on(doc, Script().paste("arrow \u2190 you"));
   EXPECT_TRUE(r.script_exhausted);
   EXPECT_EQ(quit_requested, 0);
-  EXPECT_EQ(shown(), typed_over(doc, along({1, 1}, "arrow \x1B you")));
+  EXPECT_EQ(document(), typed_over(doc, along({1, 1}, "arrow \x1B you")));
   EXPECT_EQ(cursor(), (Place{12, 1}));
 }
 
@@ -141,8 +137,8 @@ TEST(PasteInTextEditing, ALineBreakKeepsThePastesColumn) {
       Screen doc = pattern(4);
       Result r = run_on(doc, Script().click(c.start.col, c.start.row).paste(c.utf8, arrival));
       EXPECT_TRUE(r.script_exhausted);
-      EXPECT_EQ(differences(shown(), typed_over(doc, c.typed)), std::vector<Place>{});
-      EXPECT_EQ(shown(), typed_over(doc, c.typed));
+      EXPECT_EQ(differences(document(), typed_over(doc, c.typed)), std::vector<Place>{});
+      EXPECT_EQ(document(), typed_over(doc, c.typed));
       EXPECT_EQ(cursor(), c.cursor);
     }
   }
@@ -167,7 +163,7 @@ TEST(PasteInTextEditing, TwoPastesBackToBackAreTwoPastes) {
     WorkDir dir;
     Screen doc = pattern(5);
     run_on(doc, c.script);
-    EXPECT_EQ(shown(), typed_over(doc, typed));
+    EXPECT_EQ(document(), typed_over(doc, typed));
     EXPECT_EQ(cursor(), (Place{14, 6}));
   }
 }
@@ -180,7 +176,7 @@ TEST(PasteInTextEditing, TypedKeysAroundAPasteKeepTheirMeaning) {
   Result r = run_on(doc, Script().click(10, 5).text("x").paste("ab\r\ncd").key(kEnter).key(kBackspace).text("y"));
   EXPECT_TRUE(r.script_exhausted);
   // The Enter typed its 13 after "cd"; Backspace blanked it, y took its place.
-  EXPECT_EQ(shown(), typed_over(doc, along({10, 5}, "xab") + along({11, 6}, "cdy")));
+  EXPECT_EQ(document(), typed_over(doc, along({10, 5}, "xab") + along({11, 6}, "cdy")));
   // And a typed Esc still asks.
   run_on(doc, Script().paste("q").key(kEsc));
   EXPECT_TRUE(quit_question_open());
@@ -204,7 +200,7 @@ TEST(PasteInBoxAndDrawingMode, ChangesNothing) {
       Result r = run_on(doc, Script().ctrl_key(c.mode_key).paste(commands, arrival));
       EXPECT_TRUE(r.script_exhausted) << "still running";
       EXPECT_EQ(quit_requested, 0);
-      EXPECT_EQ(shown(), doc) << "no window, nothing typed";
+      EXPECT_EQ(document(), doc) << "no window, nothing typed";
       EXPECT_EQ(current_foreground, 7);
       EXPECT_EQ(current_background, 1);
       EXPECT_FALSE(pc::video.cursor_visible) << "not in text editing";
@@ -214,7 +210,7 @@ TEST(PasteInBoxAndDrawingMode, ChangesNothing) {
       Script s = Script().ctrl_key(c.mode_key).paste(commands, arrival);
       s.together().move(5, 5).press(0).apart().move(8, 7).release(0);
       run_on(doc, s);
-      Screen now = shown();
+      Screen now = document();
       EXPECT_EQ(attr_of(now, 5, 5), 0x17);
       EXPECT_EQ(attr_of(now, 8, 7), 0x17);
       if (c.box) {
@@ -235,7 +231,7 @@ TEST(PasteInBoxAndDrawingMode, APasteDuringABoxDragIsDropped) {
   s.together().move(5, 5).press(0).apart().move(8, 7).paste("\u2665\u2190").move(9, 8).release(0);
   run_on(doc, s);
   EXPECT_EQ(current_background, 1);
-  Screen now = shown();
+  Screen now = document();
   for (int row = 5; row <= 8; ++row) {
     for (int col = 5; col <= 9; ++col) {
       EXPECT_EQ(ch_of(now, col, row), ' ') << col << ", " << row;
@@ -284,9 +280,9 @@ TEST(PasteInFileDialogs, ATypedEnterSavesUnderThePastedName) {
   WorkDir dir;
   Screen doc = pattern(10);
   run_on(doc, Script().key(kF2).paste("\u2190new.bin\r\n").key(kEnter));
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"doc.bin", "new.bin"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"doc.bin", "new.bin"}));
   EXPECT_EQ(read_file("new.bin"), doc);
-  EXPECT_EQ(shown(), doc);
+  EXPECT_EQ(document(), doc);
 }
 
 // A window that waits for any key closes once for a whole paste, and none
@@ -316,7 +312,7 @@ TEST(PasteInWindows, AWholePasteClosesAWindowOnce) {
       Result r = run_on(doc, then(c.opening, Script().paste(pasted, arrival)));
       EXPECT_TRUE(r.script_exhausted);
       EXPECT_EQ(quit_requested, 0);
-      EXPECT_EQ(shown(), doc) << "the window closed, nothing typed";
+      EXPECT_EQ(document(), doc) << "the window closed, nothing typed";
       EXPECT_EQ(current_foreground, 7);
       EXPECT_EQ(current_background, 1);
       EXPECT_FALSE(pc::key_available()) << "none of the paste left over";
@@ -325,9 +321,9 @@ TEST(PasteInWindows, AWholePasteClosesAWindowOnce) {
       if (!c.text_editing) continue;
       // Afterwards a typed key and a second paste are typed as ever.
       run_on(doc, then(c.opening, Script().paste(pasted, arrival).text("z").paste("\u2190")));
-      EXPECT_EQ(shown(), typed_over(doc, along({1, 1}, "z\x1B")));
+      EXPECT_EQ(document(), typed_over(doc, along({1, 1}, "z\x1B")));
       run_on(doc, then(c.opening, Script().paste(pasted, arrival).paste("\u2190")));
-      EXPECT_EQ(shown(), typed_over(doc, along({1, 1}, "\x1B")));
+      EXPECT_EQ(document(), typed_over(doc, along({1, 1}, "\x1B")));
     }
   }
 }
@@ -343,12 +339,12 @@ TEST(PasteInWindows, AWholePasteClosesTheBannerOnce) {
     Result r = run({"doc.bin"}, Script().paste("hello\r\n\u2190y", arrival), o);
     EXPECT_TRUE(r.script_exhausted);
     EXPECT_EQ(quit_requested, 0);
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     EXPECT_EQ(cursor(), (Place{1, 1}));
     EXPECT_TRUE(pc::video.cursor_visible) << "in text editing";
 
     run({"doc.bin"}, Script().paste("hello\r\n\u2190y", arrival).text("z"), o);
-    EXPECT_EQ(shown(), typed_over(doc, along({1, 1}, "z")));
+    EXPECT_EQ(document(), typed_over(doc, along({1, 1}, "z")));
   }
 }
 

@@ -44,7 +44,7 @@ TEST(PickUp, InTextEditingTheCellUnderTheCursorGivesTheColours) {
     run_on(doc, Script().click(10, 5).key(alt('p')));
     EXPECT_EQ(current_foreground, c.foreground);
     EXPECT_EQ(current_background, c.background);
-    EXPECT_EQ(shown(), doc) << "nothing on the screen changes";
+    EXPECT_EQ(document(), doc) << "nothing on the screen changes";
     EXPECT_EQ(cursor(), (Place{10, 5}));
     EXPECT_EQ(brush_character, ' ') << "text editing takes the colours only";
   }
@@ -58,7 +58,7 @@ TEST(PickUp, TypingOverTheSameBlinkingCellGivesACellThatDoesNotBlink) {
   Screen doc = with_cell(2, {10, 5}, 'k', 0x9E);
   set_cell(doc, 11, 5, 'l', 0x1E);
   run_on(doc, Script().click(10, 5).key(alt('p')).text("xy"));
-  Screen now = shown();
+  Screen now = document();
   EXPECT_EQ(attr_of(now, 10, 5), 0x1E) << "blink XOR blink";
   EXPECT_EQ(attr_of(now, 11, 5), 0x9E) << "over a steady cell it blinks";
   EXPECT_EQ(text_at(10, 5, 2), "xy");
@@ -75,7 +75,7 @@ TEST(PickUp, InBoxAndDrawingModeTheCellUnderThePointerGivesColoursAndBrush) {
     EXPECT_EQ(current_foreground, 0x0A);
     EXPECT_EQ(current_background, 4);
     EXPECT_EQ(brush_character, 0xB1);
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
   }
 }
 
@@ -85,7 +85,7 @@ TEST(PickUp, ABoxThenPaintsThePickedCell) {
   Script s = Script().ctrl_key('b').move(30, 8).key(alt('p'));
   s.together().move(5, 5).press(0).apart().move(7, 6).release(0);
   run_on(doc, s);
-  Screen now = shown();
+  Screen now = document();
   for (int row = 5; row <= 6; ++row) {
     for (int col = 5; col <= 7; ++col) {
       EXPECT_EQ(ch_of(now, col, row), 0xB1);
@@ -103,7 +103,7 @@ TEST(PickUp, IsNoStep) {
     if (mode) s.ctrl_key(mode);
     // Alt-Z after the pick-up takes back the typing before it.
     run_on(doc, s.key(alt('p')).key(alt('z')));
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     EXPECT_EQ(undoable_steps(), 0);
   }
 }

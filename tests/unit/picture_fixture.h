@@ -1,52 +1,46 @@
 // What the painting, picker, banner and help tests share: a picture on disk
-// whose every cell differs from a blank or a window, and the document as it
-// stands under the pointer.
+// whose every cell differs from a blank or a window, and the document drawn
+// on its own terms.
 #pragma once
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "pc/mouse_driver.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace picture {
 
 using Image = std::vector<uint8_t>;
+using support::document;
 
 // A 4000-byte picture, byte i being (i * step + offset) mod 256.
 class PictureFile {
  public:
-  PictureFile(int step, int offset) {
-    char tmpl[] = "/tmp/vellumix-picture-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    bytes.resize(4000);
+  PictureFile(int step, int offset) : bytes(4000) {
     for (int i = 0; i < 4000; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>((i * step + offset) & 0xFF);
-    std::ofstream f(dir_ / "pic.bin", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    support::write_file(dir_ / "pic.bin", bytes);
   }
-  ~PictureFile() { std::filesystem::remove_all(dir_); }
-  PictureFile(const PictureFile&) = delete;
-  PictureFile& operator=(const PictureFile&) = delete;
-  std::vector<std::string> args() const { return {(dir_ / "pic.bin").string()}; }
+  std::vector<std::string> args() const { return {dir_.file("pic.bin")}; }
   Image bytes;
 
  private:
-  std::filesystem::path dir_;
+  support::TempDir dir_;
 };
 
 inline size_t at(int col, int row) { return static_cast<size_t>(((row - 1) * 80 + col - 1) * 2); }
 
-// Video memory as the document holds it, without the pointer's mark.
-inline Image document() {
-  Image d(4000);
-  pc::copy_video_without_pointer(d.data());
-  return d;
+// Box ('b') or drawing ('d') mode, then the button goes down on this cell
+// and stays down.
+inline script::Script press_in(char mode, int col, int row, int button = 0) {
+  script::Script s;
+  s.ctrl_key(mode);
+  s.together().move(col, row).press(button).apart();
+  return s;
 }
 
 // The cells of a rectangle (corners in either order) set to one character

@@ -23,11 +23,6 @@ bool quit_question_open() {
   return row_text(12, 26, 49) == "    Do you want to quit?" && row_text(15, 26, 40) == "         y or n";
 }
 
-Script then(Script s, const Script& more) {
-  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
-  return s;
-}
-
 // A box drag during which Alt-2 is pressed: the drag's read_char takes its
 // 0 and leaves the 'y' waiting.
 Script box_drag_with_alt_2() {
@@ -64,7 +59,7 @@ TEST(QuitAnswer, OnlyATypedYOrNAnswers) {
     Screen doc = pattern(20);
     // The document as the keys before the question leave it.
     run_on(doc, c.before);
-    const Screen before = shown();
+    const Screen before = document();
 
     Result r = run_on(doc, then(then(c.before, Script().key(kEsc)), c.after));
     EXPECT_TRUE(r.script_exhausted) << "the program goes on";
@@ -76,7 +71,7 @@ TEST(QuitAnswer, OnlyATypedYOrNAnswers) {
     EXPECT_TRUE(r.script_exhausted);
     EXPECT_EQ(quit_requested, 0);
     EXPECT_FALSE(quit_question_open());
-    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(document(), before);
     EXPECT_EQ(read_file("doc.bin"), doc);
   }
 }

@@ -25,47 +25,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Script then(Script s, const Script& more) {
-  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
-  return s;
-}
-
-std::set<std::string> names_in(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
+using support::names_in;
 
 // The document after this script, windows aside.
 Screen after(const std::vector<std::string>& args, const Script& s) {
   run(args, s);
-  return shown();
+  return document();
 }
 
 class SaveFailures : public ::testing::Test {
  protected:
-  fs::path base, old_cwd;
+  // The working directory is a fresh one, so the names typed stay short.
+  WorkDir base;
   std::string mount_point;
 
-  // The working directory is a fresh one, so the names typed stay short.
-  void SetUp() override {
-    char tmpl[] = "/tmp/vellumix-savefail-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    base = tmpl;
-    old_cwd = fs::current_path();
-    fs::current_path(base);
-  }
   void TearDown() override {
-    fs::current_path(old_cwd);
     if (!mount_point.empty() && umount2(mount_point.c_str(), 0) != 0) {
       ADD_FAILURE() << "unmounting " << mount_point << ": " << std::strerror(errno) << "; detached instead";
       umount2(mount_point.c_str(), MNT_DETACH);
     }
-    std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(base, ec)) {
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(base, ec);
   }
 
   // DIR/pic.bin holding the old picture.
@@ -150,7 +128,7 @@ void saves_fail_and_the_editor_goes_on(const std::string& dir, const std::set<st
     EXPECT_EQ(names_in(dir), left);
 
     r = run({pic}, then(failing, Script().text("k")));
-    EXPECT_EQ(shown(), before) << "the error window leaves the document as it was";
+    EXPECT_EQ(document(), before) << "the error window leaves the document as it was";
     Screen want = after({pic}, then(typing, Script().text("z")));
     ASSERT_EQ(ch_of(want, 7, 6), 'z');
     r = run({pic}, then(failing, Script().text("k").text("z").key(kF2).text("ok.bin").key(kEnter).key(kEsc).text("y")));

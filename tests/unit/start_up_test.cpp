@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "app/start_up.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/temp_dir.h"
 
 using namespace script;
 
@@ -34,20 +35,8 @@ std::vector<uint8_t> patterned_screen(int seed) {
   return s;
 }
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/vellumix-test-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using support::TempDir;
+using support::write_file;
 
 }  // namespace
 
@@ -205,8 +194,7 @@ TEST(StartUp, HangUpWritesTheDocumentBesideTheFile) {
   // An edit first: a document as it was loaded leaves no copy.
   Result r = run({name}, Script().click(5, 6).text("x").move(40, 20).hang_up(143));
   EXPECT_EQ(r.status, 143);
-  std::ifstream copy(name + ".save.1", std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes = support::read_file(name + ".save.1");
   std::vector<uint8_t> want = pic;
   size_t edited = ((6 - 1) * 80 + 5 - 1) * 2;
   want[edited] = 'x';

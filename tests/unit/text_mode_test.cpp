@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,7 @@ TEST(TextMode, TypingKeepsTheBackgroundAndTakesTheCurrentForeground) {
     if (c.blink) s.ctrl_key('k');
     s.click(10, 5).text("Q");
     run_on(doc, s);
-    Screen now = shown();
+    Screen now = document();
     EXPECT_EQ(ch_of(now, 10, 5), 'Q');
     EXPECT_EQ(attr_of(now, 10, 5), c.typed);
     EXPECT_EQ(differences(now, doc), std::vector<Place>{(Place{10, 5})});
@@ -160,7 +161,7 @@ TEST(TextMode, BackspaceBlanksTheCellBeforeInReadingOrder) {
     Screen doc = pattern(2);
     set_cell(doc, c.erased.col, c.erased.row, 'x', 0x5A);
     run_on(doc, Script().click(c.from.col, c.from.row).key(kBackspace));
-    Screen now = shown();
+    Screen now = document();
     EXPECT_EQ(ch_of(now, c.erased.col, c.erased.row), ' ');
     EXPECT_EQ(attr_of(now, c.erased.col, c.erased.row), 0x57) << "background kept, current foreground";
     EXPECT_EQ(differences(now, doc), std::vector<Place>{c.erased});
@@ -173,97 +174,110 @@ TEST(TextMode, BackspaceOnTheFirstCellErasesNothingAndGoesToTheLast) {
   WorkDir dir;
   Screen doc = pattern(3);
   run_on(doc, Script().key(kBackspace));
-  EXPECT_EQ(shown(), doc);
+  EXPECT_EQ(document(), doc);
   EXPECT_EQ(cursor(), (Place{80, 25}));
 
   run_on(doc, Script().key(kBackspace).text("z"));
-  Screen now = shown();
+  Screen now = document();
   EXPECT_EQ(ch_of(now, 80, 25), 'z');
   EXPECT_EQ(differences(now, doc), std::vector<Place>{(Place{80, 25})});
 }
 
-TEST(TextMode, CharactersWithoutACommandAreTyped) {
-  struct Case {
-    const char* what;
-    uint16_t word;
-    uint8_t shift;
-    uint8_t typed;
-  } cases[] = {
-      {"Ctrl-A", ctrl('a'), pc::kCtrl, 1},
-      {"Ctrl-E", ctrl('e'), pc::kCtrl, 5},
-      {"Ctrl-T", ctrl('t'), pc::kCtrl, 20},
-      {"Ctrl-Z", ctrl('z'), pc::kCtrl, 26},
-      {"Enter", kEnter, 0, 13},
-      {"Tab", kTab, 0, 9},
-      // Command characters that arrive without Ctrl, as Alt and the keypad give them.
-      {"2", 0x0002, pc::kAlt, 2},
-      {"3", 0x0003, pc::kAlt, 3},
-      {"4", 0x0004, pc::kAlt, 4},
-      {"11", 0x000B, pc::kAlt, 11},
-      {"2 bare", 0x0002, 0, 2},
-      {"11 with Shift", 0x000B, pc::kShiftLeft, 11},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    run({}, Script().click(30, 12).key(c.word, c.shift).text("x"));
-    EXPECT_EQ(char_at(30, 12), c.typed);
-    EXPECT_EQ(attr_of(shown(), 30, 12), 7);
-    EXPECT_EQ(char_at(31, 12), 'x') << "still text editing, one cell on";
-    EXPECT_EQ(cursor(), (Place{32, 12}));
-  }
-}
+namespace {
 
-TEST(TextMode, BackspaceAndEscAreCommandsWhateverTheShiftKeys) {
-  struct Case {
-    const char* what;
-    uint16_t word;
-    uint8_t shift;
-    bool quit_question;
-  } cases[] = {
-      {"Backspace", kBackspace, 0, false},
-      {"Ctrl-H", ctrl('h'), pc::kCtrl, false},
-      {"8 with Alt", 0x0008, pc::kAlt, false},
-      {"Esc", kEsc, 0, true},
-      {"Ctrl-[", 0x1A1B, pc::kCtrl, true},
-      {"27 with Alt", 0x001B, pc::kAlt, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    run({}, Script().click(30, 3).text("ab").key(c.word, c.shift));
-    if (c.quit_question) {
-      EXPECT_EQ(row_text(12, 26, 49), "    Do you want to quit?");
-      EXPECT_EQ(row_text(3, 30, 31), "ab");
-    } else {
+// What a key does in text editing, whatever shift keys come with it: one
+// table of every key the tests press, each row with what it must do.
+enum class Does {
+  Types,       // its character, where the cursor is, then editing goes on
+  Erases,      // Backspace: the cell before blanked
+  AsksToQuit,  // Esc: the quit question
+  Nothing,     // no command: the next character lands where it would have
+};
+
+struct KeyRow {
+  const char* name;
+  uint16_t word;
+  uint8_t shift;
+  Does does;
+  uint8_t typed = 0;  // the byte it types
+  friend void PrintTo(const KeyRow& k, std::ostream* os) { *os << k.name; }
+};
+
+const KeyRow kKeys[] = {
+    {"CtrlA", ctrl('a'), pc::kCtrl, Does::Types, 1},
+    {"CtrlE", ctrl('e'), pc::kCtrl, Does::Types, 5},
+    {"CtrlT", ctrl('t'), pc::kCtrl, Does::Types, 20},
+    {"CtrlZ", ctrl('z'), pc::kCtrl, Does::Types, 26},
+    {"Enter", kEnter, 0, Does::Types, 13},
+    {"Tab", kTab, 0, Does::Types, 9},
+    // Command characters that arrive without Ctrl, as Alt and the keypad give them.
+    {"Char2WithAlt", 0x0002, pc::kAlt, Does::Types, 2},
+    {"Char3WithAlt", 0x0003, pc::kAlt, Does::Types, 3},
+    {"Char4WithAlt", 0x0004, pc::kAlt, Does::Types, 4},
+    {"Char11WithAlt", 0x000B, pc::kAlt, Does::Types, 11},
+    {"Char2Bare", 0x0002, 0, Does::Types, 2},
+    {"Char11WithShift", 0x000B, pc::kShiftLeft, Does::Types, 11},
+    // Backspace and Esc are commands whatever the shift keys.
+    {"Backspace", kBackspace, 0, Does::Erases},
+    {"CtrlH", ctrl('h'), pc::kCtrl, Does::Erases},
+    {"Char8WithAlt", 0x0008, pc::kAlt, Does::Erases},
+    {"Esc", kEsc, 0, Does::AsksToQuit},
+    {"CtrlOpenBracket", 0x1A1B, pc::kCtrl, Does::AsksToQuit},
+    {"Char27WithAlt", 0x001B, pc::kAlt, Does::AsksToQuit},
+    {"Insert", kInsert, 0, Does::Nothing},
+    {"Delete", kDelete, 0, Does::Nothing},
+    {"F6", 0x4000, 0, Does::Nothing},
+    {"F5", 0x3F00, 0, Does::Nothing},
+    {"F10", 0x4400, 0, Does::Nothing},
+    {"F12", 0x8600, 0, Does::Nothing},
+    {"CtrlUp", 0x8D00, pc::kCtrl, Does::Nothing},
+    {"CtrlLeft", 0x7300, pc::kCtrl, Does::Nothing},
+    {"CtrlPgDn", 0x7600, pc::kCtrl, Does::Nothing},
+    {"AltX", alt('x'), pc::kAlt, Does::Nothing},
+    {"AltA", alt('a'), pc::kAlt, Does::Nothing},
+    {"AltT", alt('t'), pc::kAlt, Does::Nothing},
+    {"EmptyKeyWord", 0x0000, 0, Does::Nothing},
+};
+
+class KeyInTextEditing : public ::testing::TestWithParam<KeyRow> {};
+
+TEST_P(KeyInTextEditing, DoesWhatItsRowSays) {
+  const KeyRow& k = GetParam();
+  switch (k.does) {
+    case Does::Types:
+      run({}, Script().click(30, 12).key(k.word, k.shift).text("x"));
+      EXPECT_EQ(char_at(30, 12), k.typed);
+      EXPECT_EQ(attr_of(document(), 30, 12), 7);
+      EXPECT_EQ(char_at(31, 12), 'x') << "still text editing, one cell on";
+      EXPECT_EQ(cursor(), (Place{32, 12}));
+      break;
+    case Does::Erases:
+      run({}, Script().click(30, 3).text("ab").key(k.word, k.shift));
       EXPECT_EQ(row_text(3, 30, 32), "a  ");
       EXPECT_EQ(cursor(), (Place{31, 3}));
+      break;
+    case Does::AsksToQuit:
+      run({}, Script().click(30, 3).text("ab").key(k.word, k.shift));
+      EXPECT_EQ(row_text(12, 26, 49), "    Do you want to quit?");
+      EXPECT_EQ(row_text(3, 30, 31), "ab");
+      break;
+    case Does::Nothing: {
+      WorkDir dir;
+      Screen doc = pattern(4);
+      run_on(doc, Script().click(30, 10).key(k.word, k.shift).text("#"));
+      Screen now = document();
+      EXPECT_EQ(ch_of(now, 30, 10), '#');
+      EXPECT_EQ(differences(now, doc), std::vector<Place>{(Place{30, 10})});
+      EXPECT_TRUE(pc::video.cursor_visible);
+      break;
     }
   }
 }
 
-TEST(TextMode, KeysWithoutACommandDoNothing) {
-  struct Case {
-    const char* what;
-    uint16_t word;
-    uint8_t shift;
-  } cases[] = {
-      {"Insert", kInsert, 0},          {"Delete", kDelete, 0},     {"F6", 0x4000, 0},
-      {"F5", 0x3F00, 0},               {"F10", 0x4400, 0},         {"F12", 0x8600, 0},
-      {"Ctrl-Up", 0x8D00, pc::kCtrl},  {"Ctrl-Left", 0x7300, pc::kCtrl},
-      {"Ctrl-PgDn", 0x7600, pc::kCtrl}, {"Alt-X", alt('x'), pc::kAlt},
-      {"Alt-A", alt('a'), pc::kAlt},   {"Alt-T", alt('t'), pc::kAlt},
-      {"empty key word", 0x0000, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WorkDir dir;
-    Screen doc = pattern(4);
-    run_on(doc, Script().click(30, 10).key(c.word, c.shift).text("#"));
-    Screen now = shown();
-    EXPECT_EQ(ch_of(now, 30, 10), '#');
-    EXPECT_EQ(differences(now, doc), std::vector<Place>{(Place{30, 10})});
-    EXPECT_TRUE(pc::video.cursor_visible);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Keys, KeyInTextEditing, ::testing::ValuesIn(kKeys),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
 
 TEST(TextMode, AClickMovesTheCurrentCellAndChangesNoCell) {
   for (int button : {0, 1}) {
@@ -271,12 +285,12 @@ TEST(TextMode, AClickMovesTheCurrentCellAndChangesNoCell) {
     WorkDir dir;
     Screen doc = pattern(5);
     run_on(doc, Script().click(33, 7, button));
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     EXPECT_EQ(cursor(), (Place{33, 7}));
     EXPECT_TRUE(pc::video.cursor_visible);
 
     run_on(doc, Script().text("ab").click(33, 7, button).text("c"));
-    Screen now = shown();
+    Screen now = document();
     EXPECT_EQ(ch_of(now, 33, 7), 'c');
     EXPECT_EQ(row_text(1, 1, 2), "ab");
     EXPECT_EQ(differences(now, doc), (std::vector<Place>{{1, 1}, {2, 1}, {33, 7}}));
@@ -288,7 +302,7 @@ TEST(TextMode, RefusedQuitKeepsScreenAndCurrentCell) {
   Screen doc = pattern(6);
   Result r = run_on(doc, Script().click(20, 20).key(kEsc).text("n"));
   EXPECT_TRUE(r.script_exhausted);
-  EXPECT_EQ(shown(), doc);
+  EXPECT_EQ(document(), doc);
   EXPECT_EQ(cursor(), (Place{20, 20}));
   EXPECT_TRUE(pc::video.cursor_visible);
 }
@@ -305,7 +319,7 @@ TEST(TextMode, CtrlBAndCtrlDLeaveWithTheCursorOff) {
 TEST(TextMode, BlinkAppliesToWhatIsTypedAfterwards) {
   run({}, Script().text("a").ctrl_key('k').text("b").ctrl_key('k').text("c"));
   EXPECT_EQ(row_text(1, 1, 3), "abc");
-  Screen now = shown();
+  Screen now = document();
   EXPECT_EQ(attr_of(now, 1, 1), 0x07);
   EXPECT_EQ(attr_of(now, 2, 1), 0x87);
   EXPECT_EQ(attr_of(now, 3, 1), 0x07);

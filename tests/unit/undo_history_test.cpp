@@ -13,7 +13,7 @@
 #include "screen/document_baseline.h"
 #include "screen/file_record.h"
 #include "screen/undo_history.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
 
 namespace {
 

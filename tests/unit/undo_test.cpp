@@ -2,6 +2,7 @@
 // and puts again, the file name with a load, the cursor, and the limits.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,6 @@ namespace {
 
 const uint16_t kUndo = alt('z'), kRedo = alt('y');
 
-Script then(Script s, const Script& more) {
-  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
-  return s;
-}
 
 // A held press, moves, and the release, each on its own pass.
 Script drag(std::vector<Place> path) {
@@ -78,26 +75,26 @@ TEST(Undo, EachKindOfStepComesBackAndGoesAgain) {
     Screen doc = pattern(1), b = pattern(2);
     write_file("b.bin", b);
     run_on(doc, prior());
-    Screen before = shown();
+    Screen before = document();
     ASSERT_EQ(differences(before, doc), std::vector<Place>{(Place{5, 5})});
     run_on(doc, then(prior(), c.action));
-    Screen after = shown();
+    Screen after = document();
     std::string name_after = file_name;
     EXPECT_EQ(name_after, c.name_after);
 
     run_on(doc, then(prior(), c.action).key(kUndo));
     if (c.is_step) {
       EXPECT_NE(after, before) << "the step changed something";
-      EXPECT_EQ(shown(), before);
+      EXPECT_EQ(document(), before);
       EXPECT_EQ(std::string(file_name), "doc.bin");
       run_on(doc, then(prior(), c.action).key(kUndo).key(kRedo));
-      EXPECT_EQ(shown(), after);
+      EXPECT_EQ(document(), after);
       EXPECT_EQ(std::string(file_name), name_after);
     } else {
       // No step: Alt-Z takes back the 'q' typed before.
       Screen want = after;
       set_cell(want, 5, 5, ch_of(doc, 5, 5), attr_of(doc, 5, 5));
-      EXPECT_EQ(differences(shown(), want), std::vector<Place>{});
+      EXPECT_EQ(differences(document(), want), std::vector<Place>{});
     }
   }
 }
@@ -112,20 +109,20 @@ TEST(Undo, AllTheStepsOfASessionGoBackAndComeAgain) {
   session.ctrl_key('t').click(60, 20).paste("pasted");
   session.key(kF3).text("b.bin").key(kEnter);
   run_on(doc, session);
-  Screen end = shown();
+  Screen end = document();
   ASSERT_EQ(end, b);
   Script back = session;
   for (int i = 0; i < 5; ++i) back.key(kUndo);
   run_on(doc, back);
-  EXPECT_EQ(shown(), doc);
+  EXPECT_EQ(document(), doc);
   EXPECT_EQ(std::string(file_name), "doc.bin");
   EXPECT_EQ(undoable_steps(), 0);
   back.key(kUndo);
   run_on(doc, back);
-  EXPECT_EQ(shown(), doc) << "nothing more to undo";
+  EXPECT_EQ(document(), doc) << "nothing more to undo";
   for (int i = 0; i < 5; ++i) back.key(kRedo);
   run_on(doc, back);
-  EXPECT_EQ(shown(), end);
+  EXPECT_EQ(document(), end);
   EXPECT_EQ(std::string(file_name), "b.bin");
 }
 
@@ -139,9 +136,9 @@ TEST(Undo, ANewChangeDropsWhatCouldBeRedone) {
 
   for (const Script& change : {Script().text("c"), then(Script().ctrl_key('b'), drag({{40, 20}, {41, 20}}))}) {
     run_on(doc, then(s, change));
-    Screen changed = shown();
+    Screen changed = document();
     run_on(doc, then(then(s, change), Script().key(kRedo)));
-    EXPECT_EQ(shown(), changed) << "the undone 'b' is not put back";
+    EXPECT_EQ(document(), changed) << "the undone 'b' is not put back";
     EXPECT_EQ(redoable_steps(), 0);
     EXPECT_NE(text_at(20, 10, 1), "b");
   }
@@ -185,7 +182,7 @@ TEST(Undo, WithNothingToUndoOrRedoTheKeysDoNothing) {
       Script s;
       if (*mode) s.ctrl_key(*mode);
       run_on(doc, s.key(key).key(key));
-      EXPECT_EQ(shown(), doc);
+      EXPECT_EQ(document(), doc);
       EXPECT_EQ(std::string(file_name), "doc.bin");
     }
   }
@@ -196,13 +193,13 @@ TEST(Undo, FromBoxAndDrawingModeToo) {
   Screen doc = pattern(6);
   Script s = then(Script().click(10, 3).text("abc").ctrl_key('d'), drag({{30, 12}, {31, 12}}));
   run_on(doc, s);
-  Screen after = shown();
+  Screen after = document();
   for (char mode : {'b', 'd'}) {
     SCOPED_TRACE(mode);
     run_on(doc, then(s, Script().ctrl_key(mode).key(kUndo).key(kUndo)));
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     run_on(doc, then(s, Script().ctrl_key(mode).key(kUndo).key(kUndo).key(kRedo).key(kRedo)));
-    EXPECT_EQ(shown(), after);
+    EXPECT_EQ(document(), after);
   }
 }
 
@@ -214,15 +211,15 @@ TEST(Undo, ASaveAfterTheUndoOfALoadWritesTheFileFromBefore) {
   write_file("b.bin", b);
   Script s = prior().key(kF3).text("b.bin").key(kEnter).key(kUndo).key(kF2).key(kEnter);
   run_on(doc, s);
-  Screen edited = shown();
+  Screen edited = document();
   EXPECT_EQ(read_file("doc.bin"), edited);
   EXPECT_EQ(read_file("b.bin"), b);
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"b.bin", "doc.bin"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"b.bin", "doc.bin"}));
 
   // And after the redo, F2 writes the loaded file again.
   write_file("b.bin", b);
   run_on(doc, then(s, Script().key(kRedo).click(1, 1).text("new").key(kF2).key(kEnter)));
-  Screen b_edited = shown();
+  Screen b_edited = document();
   EXPECT_EQ(read_file("b.bin"), b_edited);
   EXPECT_EQ(read_file("doc.bin"), edited);
 }
@@ -262,11 +259,11 @@ TEST(Undo, AHangUpAfterTheUndoOfALoadCopiesTheDocumentBesideItsOwnFile) {
   write_file("b.bin", b);
   Script s = prior().key(kF3).text("b.bin").key(kEnter).key(kUndo);
   run_on(doc, s);
-  Screen edited = shown();
+  Screen edited = document();
   Result r = run_on(doc, then(s, Script().hang_up(143)));
   EXPECT_EQ(r.status, 143);
   EXPECT_EQ(read_file("doc.bin.save"), edited);
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"b.bin", "doc.bin", "doc.bin.save"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"b.bin", "doc.bin", "doc.bin.save"}));
 }
 
 TEST(Undo, EveryStepSinceStartUpGoesBack) {
@@ -277,7 +274,7 @@ TEST(Undo, EveryStepSinceStartUpGoesBack) {
   for (int i = 0; i < 300; ++i) s.click(i % 80 + 1, i / 80 + 2).ctrl_key('a');
   for (int i = 0; i < 300; ++i) s.key(kUndo);
   run_on(doc, s);
-  EXPECT_EQ(shown(), doc);
+  EXPECT_EQ(document(), doc);
   EXPECT_EQ(redoable_steps(), 300);
 }
 

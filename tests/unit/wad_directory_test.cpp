@@ -4,49 +4,16 @@
 
 #include <cstring>
 
+#include "tests/support/wad_builder.h"
+#include "tests/support/wad_checks.h"
+
 namespace {
 
-void le32(std::vector<uint8_t>& v, size_t at, int64_t value) {
-  uint32_t u = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) v[at + static_cast<size_t>(i)] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-struct TestLump {
-  std::string name;
-  std::vector<uint8_t> data;
-};
-
-// Lump data first, directory last, as most tools write them.
-std::vector<uint8_t> build_wad(const char* kind, const std::vector<TestLump>& lumps) {
-  std::vector<uint8_t> out(12);
-  std::memcpy(out.data(), kind, 4);
-  std::vector<std::pair<size_t, size_t>> places;
-  for (const TestLump& l : lumps) {
-    places.emplace_back(out.size(), l.data.size());
-    out.insert(out.end(), l.data.begin(), l.data.end());
-  }
-  size_t dir = out.size();
-  for (size_t i = 0; i < lumps.size(); ++i) {
-    out.resize(out.size() + 16);
-    size_t at = dir + i * 16;
-    le32(out, at, static_cast<int64_t>(places[i].first));
-    le32(out, at + 4, static_cast<int64_t>(places[i].second));
-    std::memcpy(&out[at + 8], lumps[i].name.data(), std::min<size_t>(8, lumps[i].name.size()));
-  }
-  le32(out, 4, static_cast<int64_t>(lumps.size()));
-  le32(out, 8, static_cast<int64_t>(dir));
-  return out;
-}
-
-std::vector<uint8_t> screen(uint8_t seed) {
-  std::vector<uint8_t> s(4000);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<uint8_t>(i * 13 + seed);
-  return s;
-}
-
-std::vector<uint8_t> lump_bytes(const std::vector<uint8_t>& file, const wad::Lump& l) {
-  return {file.begin() + l.offset, file.begin() + l.offset + l.size};
-}
+using support::TestLump;
+using support::build_wad;
+using support::lump_bytes;
+using support::screen;
+using support::put_le32;
 
 }  // namespace
 
@@ -92,18 +59,18 @@ TEST(WadDirectory, MalformedFilesFailCleanly) {
   std::vector<Case> cases;
   cases.push_back({"truncated header", {good.begin(), good.begin() + 8}});
   cases.push_back({"not a WAD", [&] { auto b = good; b[0] = 'X'; return b; }()});
-  cases.push_back({"directory past the end", [&] { auto b = good; le32(b, 8, static_cast<int64_t>(b.size()) - 8); return b; }()});
+  cases.push_back({"directory past the end", [&] { auto b = good; put_le32(b, 8, static_cast<int64_t>(b.size()) - 8); return b; }()});
   cases.push_back({"truncated directory", {good.begin(), good.end() - 1}});
-  cases.push_back({"lump past the end", [&] { auto b = good; le32(b, 4012 + 4, 5000); return b; }()});
-  cases.push_back({"huge count", [&] { auto b = good; le32(b, 4, 50000000); return b; }()});
-  cases.push_back({"negative count", [&] { auto b = good; le32(b, 4, -1); return b; }()});
-  cases.push_back({"negative directory offset", [&] { auto b = good; le32(b, 8, -16); return b; }()});
-  cases.push_back({"negative lump offset", [&] { auto b = good; le32(b, 4014, -4); return b; }()});
-  cases.push_back({"negative lump size", [&] { auto b = good; le32(b, 4014 + 4, -1); return b; }()});
+  cases.push_back({"lump past the end", [&] { auto b = good; put_le32(b, 4012 + 4, 5000); return b; }()});
+  cases.push_back({"huge count", [&] { auto b = good; put_le32(b, 4, 50000000); return b; }()});
+  cases.push_back({"negative count", [&] { auto b = good; put_le32(b, 4, -1); return b; }()});
+  cases.push_back({"negative directory offset", [&] { auto b = good; put_le32(b, 8, -16); return b; }()});
+  cases.push_back({"negative lump offset", [&] { auto b = good; put_le32(b, 4014, -4); return b; }()});
+  cases.push_back({"negative lump size", [&] { auto b = good; put_le32(b, 4014 + 4, -1); return b; }()});
   cases.push_back({"lump offset plus size overflowing", [&] {
                      auto b = good;
-                     le32(b, 4014, 0x7FFFFFFF);
-                     le32(b, 4014 + 4, 0x7FFFFFFF);
+                     put_le32(b, 4014, 0x7FFFFFFF);
+                     put_le32(b, 4014 + 4, 0x7FFFFFFF);
                      return b;
                    }()});
   wad::Directory dir;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "screen/file_record.h"
 #include "tests/support/scripted_host.h"
 #include "tests/unit/child_call.h"
+#include "tests/support/wad_builder.h"
+#include "tests/support/wad_checks.h"
 #include "tests/unit/editing_fixture.h"
 #include "wad/wad_directory.h"
 
@@ -27,54 +30,10 @@ namespace {
 
 const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
 
-void le32(Screen& b, size_t at, int64_t value) {
-  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-}
-
-struct TestLump {
-  std::string name;
-  Screen data;
-};
-
-Screen build_wad(const char* kind, const std::vector<TestLump>& lumps) {
-  Screen out(12);
-  std::memcpy(out.data(), kind, 4);
-  std::vector<size_t> at;
-  for (const TestLump& l : lumps) {
-    at.push_back(out.size());
-    out.insert(out.end(), l.data.begin(), l.data.end());
-  }
-  size_t dir = out.size();
-  out.resize(dir + 16 * lumps.size());
-  for (size_t i = 0; i < lumps.size(); ++i) {
-    le32(out, dir + i * 16, static_cast<int64_t>(at[i]));
-    le32(out, dir + i * 16 + 4, static_cast<int64_t>(lumps[i].data.size()));
-    std::memcpy(&out[dir + i * 16 + 8], lumps[i].name.data(), lumps[i].name.size());
-  }
-  le32(out, 4, static_cast<int64_t>(lumps.size()));
-  le32(out, 8, static_cast<int64_t>(dir));
-  return out;
-}
-
-wad::Directory directory_of(const Screen& file) {
-  wad::Directory dir;
-  EXPECT_TRUE(wad::read_directory(file.data(), file.size(), dir));
-  return dir;
-}
-
-Screen lump_bytes(const Screen& file, const wad::Lump& l) {
-  return Screen(file.begin() + l.offset, file.begin() + l.offset + l.size);
-}
-
-// Start-up's cleared canvas: blanks in attribute 7.
-Screen blank_screen() {
-  Screen s(4000);
-  for (size_t i = 0; i < s.size(); i += 2) {
-    s[i] = ' ';
-    s[i + 1] = 7;
-  }
-  return s;
-}
+using support::TestLump;
+using support::build_wad;
+using support::only_lump_replaced;
+using support::put_le32;
 
 std::string failed_load(const std::string& name) { return "\n\nPlease check file " + name + ", I can't load it!\n"; }
 
@@ -82,11 +41,6 @@ std::string failed_load(const std::string& name) { return "\n\nPlease check file
 std::string message_shown(size_t length) { return text_at(19, 13, length); }
 
 const Script kQuit = Script().key(kEsc).text("y");
-
-Script then(Script s, const Script& more) {
-  s.groups.insert(s.groups.end(), more.groups.begin(), more.groups.end());
-  return s;
-}
 
 Screen prefix(const std::string& path, size_t size) {
   Screen all = read_file(path);
@@ -97,7 +51,7 @@ Screen prefix(const std::string& path, size_t size) {
 TEST(WadInEditor, ADamagedWadOnTheCommandLineIsRefused) {
   WorkDir dir;
   Screen past = build_wad("PWAD", {{"ENDOOM", pattern(1)}, {"MAP01", {}}});
-  le32(past, 8, 99999);
+  put_le32(past, 8, 99999);
   std::vector<std::pair<std::string, Screen>> files = {{"past.wad", past}};
   if (access(kFreedoom2.c_str(), R_OK) == 0) {
     files.push_back({"start.wad", prefix(kFreedoom2, 5000)});
@@ -136,7 +90,7 @@ TEST(WadInEditor, ADamagedWadIsRefusedByTheWindowsAndKept) {
     EXPECT_EQ(message_shown(row.message.size()), row.message);
     EXPECT_EQ(std::string(file_name), "doc.bin");
     EXPECT_EQ(read_file("bad.wad"), bad);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"bad.wad", "doc.bin"}));
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"bad.wad", "doc.bin"}));
   }
 }
 
@@ -154,7 +108,7 @@ TEST(WadInEditor, ALumpThatHoldsSomethingElseIsNotSavedOver) {
     EXPECT_EQ(read_file("g.wad"), before);
     EXPECT_EQ(std::string(file_name), "doc.bin");
   }
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"doc.bin", "g.wad"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"doc.bin", "g.wad"}));
 }
 
 struct BlankRow {
@@ -173,7 +127,7 @@ TEST_P(BlankWad, OpensBlankAndGetsEndoomOnSave) {
   Result r = run({row.name}, Script());
   EXPECT_TRUE(r.script_exhausted) << "editing: " << r.out;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(shown(), blank_screen());
+  EXPECT_EQ(document(), cleared_screen());
   EXPECT_EQ(std::string(file_name), row.name);
   EXPECT_FALSE(document_changed()) << "the blank screen is what was loaded";
   EXPECT_EQ(changed_on_disk(row.name), 0);
@@ -185,21 +139,12 @@ TEST_P(BlankWad, OpensBlankAndGetsEndoomOnSave) {
 
   const Script typing = Script().click(5, 6).text("hi");
   run({row.name}, typing);
-  const Screen edited = shown();
-  ASSERT_NE(edited, blank_screen());
+  const Screen edited = document();
+  ASSERT_NE(edited, cleared_screen());
   r = run({row.name}, then(then(typing, Script().key(kF2).key(kEnter)), kQuit));
   EXPECT_EQ(r.status, 0);
-  Screen after = read_file(row.name);
-  wad::Directory old_dir = directory_of(before), new_dir = directory_of(after);
-  EXPECT_STREQ(new_dir.kind, "PWAD");
-  ASSERT_EQ(new_dir.lumps.size(), old_dir.lumps.size() + 1);
-  for (size_t i = 0; i < old_dir.lumps.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_STREQ(new_dir.lumps[i].name, old_dir.lumps[i].name);
-    EXPECT_EQ(lump_bytes(after, new_dir.lumps[i]), lump_bytes(before, old_dir.lumps[i]));
-  }
-  EXPECT_STREQ(new_dir.lumps.back().name, "ENDOOM");
-  EXPECT_EQ(lump_bytes(after, new_dir.lumps.back()), edited);
+  EXPECT_TRUE(only_lump_replaced(before, read_file(row.name), row.lumps.size(), edited, "ENDOOM"))
+      << "a PWAD still, ENDOOM added at the end";
 }
 
 TEST_P(BlankWad, StillFailsToLoadInTheWindow) {
@@ -218,10 +163,10 @@ TEST_P(BlankWad, StillFailsToLoadInTheWindow) {
   // Opened blank, Enter in the load window leaves it as it was, no message.
   const Script typing = Script().click(5, 6).text("hi");
   run({row.name}, typing);
-  const Screen edited = shown();
+  const Screen edited = document();
   r = run({row.name}, then(typing, Script().key(kF3).key(kEnter)));
   EXPECT_TRUE(r.script_exhausted);
-  EXPECT_EQ(shown(), edited);
+  EXPECT_EQ(document(), edited);
   EXPECT_EQ(std::string(file_name), row.name);
   EXPECT_EQ(read_file(row.name), before);
 }

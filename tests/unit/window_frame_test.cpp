@@ -16,7 +16,7 @@
 #include "screen/cells.h"
 #include "screen/document_cover.h"
 #include "tests/unit/editing_fixture.h"
-#include "tests/unit/layer_fixture.h"
+#include "tests/support/layer_host.h"
 #include "ui/file_dialogs.h"
 #include "ui/help_window.h"
 #include "ui/overwrite_question.h"
@@ -41,7 +41,7 @@ class FrameTest : public layer::LayerTest {
     boot_mouse();
     fill_pattern(3);
     mouse_show();
-    document = shown();
+    document = support::document();
     std::strcpy(file_name, "pic.bin");
     pc::set_hang_up_handler(write_emergency_copy);
     err = std::tmpfile();
@@ -52,7 +52,6 @@ class FrameTest : public layer::LayerTest {
     std::fclose(err);
     LayerTest::TearDown();
   }
-  static Screen shown() { return editing::shown(); }
   static std::string text_at(int col, int row, size_t n) {
     std::string s;
     for (size_t i = 0; i < n; ++i) s += static_cast<char>(ch_at(col + static_cast<int>(i), row));
@@ -91,7 +90,7 @@ TEST_F(FrameTest, EachCloseLeavesTheDocumentUncovered) {
     EXPECT_EQ(pointer_visible, 0);
     EXPECT_EQ(document_cover_depth(), 1);
     fill_rect(10, 5, 30, 9, 'w', 0x1F);
-    Screen window = shown();
+    Screen window = support::document();
     Screen copy(4000);
     copy_document(copy.data());
     EXPECT_EQ(copy, document) << "the window is not the document";
@@ -99,9 +98,9 @@ TEST_F(FrameTest, EachCloseLeavesTheDocumentUncovered) {
     c.close(frame);
     EXPECT_EQ(document_cover_depth(), 0);
     EXPECT_EQ(pointer_visible, c.pointer_after);
-    EXPECT_EQ(shown(), c.screen_back ? document : window);
+    EXPECT_EQ(support::document(), c.screen_back ? document : window);
     copy_document(copy.data());
-    EXPECT_EQ(copy, shown()) << "uncovered, the screen is the document";
+    EXPECT_EQ(copy, support::document()) << "uncovered, the screen is the document";
 
     mouse_hide();
     restore_text(1, 1, 80, 25, document.data());
@@ -121,7 +120,7 @@ TEST_F(FrameTest, AYesLeavesTheQuitQuestionUpAndANoPutsTheScreenBack) {
     bool question_up = text_at(26, 12, 24) == "    Do you want to quit?" && text_at(26, 15, 15) == "         y or n";
     EXPECT_EQ(question_up, c.result == 1);
     if (c.result == 0) {
-      EXPECT_EQ(shown(), document);
+      EXPECT_EQ(support::document(), document);
     }
     EXPECT_EQ(document_cover_depth(), 0);
     EXPECT_EQ(pointer_visible, 1);
@@ -191,7 +190,7 @@ TEST_F(FrameTest, NestedFramesThatCloseInOrderDoNotAbort) {
   close_frame(inner);
   close_frame(outer);
   EXPECT_EQ(document_cover_depth(), 0);
-  EXPECT_EQ(shown(), document);
+  EXPECT_EQ(support::document(), document);
 }
 
 struct HangUpCase {
@@ -214,8 +213,8 @@ TEST_P(HangUpInAWindow, TheCopyIsTheDocumentNotTheWindow) {
     status = ended.status;
   }
   ASSERT_EQ(status, kHangUpStatus) << "the window ended otherwise";
-  EXPECT_NE(shown(), document) << "the window was up";
-  EXPECT_EQ(editing::read_file("pic.bin.save"), document);
+  EXPECT_NE(support::document(), document) << "the window was up";
+  EXPECT_EQ(support::read_file("pic.bin.save"), document);
   EXPECT_NE(error_text().find("pic.bin.save"), std::string::npos) << error_text();
 }
 

@@ -67,7 +67,7 @@ TEST(Windows, QuitQuestionWindow) {
   WorkDir dir;
   Screen doc = pattern(1);
   run_on(doc, Script().key(kEsc));
-  Screen now = shown();
+  Screen now = document();
   expect_frame(now, 25, 11, 52, 17, 31);
   for (int col = 26; col <= 51; ++col) EXPECT_EQ(ch_of(now, col, 11), 0xC4) << "no gap for an empty plain title";
   expect_shadow(now, doc, 25, 11, 52, 17);
@@ -116,7 +116,7 @@ TEST(Windows, RightPressShadesTheBodyOfTheNextWindowOnly) {
   Screen doc = pattern(2);
   // The press comes with the key, so text editing does not take it.
   run_on(doc, Script().together().move(70, 23).press(1).release(1).key(kF3).apart());
-  Screen now = shown();
+  Screen now = document();
   for (int row : {10, 12}) {
     for (int col = 14; col <= 66; ++col) {
       ASSERT_EQ(ch_of(now, col, row), ch_of(doc, col, row)) << col << ", " << row;
@@ -127,7 +127,7 @@ TEST(Windows, RightPressShadesTheBodyOfTheNextWindowOnly) {
   EXPECT_EQ(row_text(11, 31, 64), "doc.bin" + std::string(27, ' ')) << "the field is filled afresh";
 
   run_on(doc, Script().together().move(70, 23).press(1).release(1).key(kF3).apart().key(kEsc).key(kF3));
-  now = shown();
+  now = document();
   for (int col = 14; col <= 66; ++col) {
     EXPECT_EQ(ch_of(now, col, 10), ' ') << col;
     EXPECT_EQ(attr_of(now, col, 10), 31) << col;
@@ -159,7 +159,7 @@ TEST(Windows, QuitQuestionIgnoresEverythingButLowerCaseYAndN) {
     Result r = run_on(doc, s);
     EXPECT_TRUE(r.script_exhausted);
     EXPECT_EQ(row_text(12, 26, 49), "    Do you want to quit?");
-    EXPECT_EQ(attr_of(shown(), 30, 12), 31);
+    EXPECT_EQ(attr_of(document(), 30, 12), 31);
     EXPECT_EQ(quit_requested, 0);
   }
 
@@ -179,13 +179,13 @@ TEST(Windows, NoPutsEveryCellBackAndLeavesClicksPending) {
   WorkDir dir;
   Screen doc = pattern(5);
   run_on(doc, Script().click(44, 20).key(kEsc).text("n"));
-  EXPECT_EQ(shown(), doc);
+  EXPECT_EQ(document(), doc);
   EXPECT_EQ(cursor(), (Place{44, 20}));
   EXPECT_TRUE(pc::video.cursor_visible);
 
   // The question never asks the mouse; text editing takes the click after.
   run_on(doc, Script().key(kEsc).click(7, 3).text("n"));
-  EXPECT_EQ(shown(), doc);
+  EXPECT_EQ(document(), doc);
   EXPECT_EQ(cursor(), (Place{7, 3}));
 }
 
@@ -193,7 +193,7 @@ TEST(Windows, ErrorWindow) {
   WorkDir dir;
   Screen doc = pattern(6);
   run_on(doc, Script().key(kF3).text("nope.bin").key(kEnter));
-  Screen now = shown();
+  Screen now = document();
   expect_frame(now, 15, 11, 69, 15, 78);
   EXPECT_EQ(row_text(11, 38, 47), "\xC4 Error! \xC4");
   EXPECT_EQ(row_text(13, 16, 68), "   The file nope.bin could not be loaded!" + std::string(12, ' '));
@@ -254,7 +254,7 @@ TEST(Windows, ErrorWindowGoesAwayOnAKeyOrAPress) {
     s.groups.insert(s.groups.end(), c.dismiss.groups.begin(), c.dismiss.groups.end());
     Result r = run_on(doc, s);
     EXPECT_TRUE(r.script_exhausted);
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
     // The press ended the error window; text editing never saw it.
     EXPECT_EQ(cursor(), (Place{10, 4}));
     EXPECT_TRUE(pc::video.cursor_visible);
@@ -297,6 +297,6 @@ TEST(Windows, EveryWayOutOfAWindowUncoversTheDocument) {
     Result r = run_on(doc, c.keys);
     EXPECT_TRUE(r.script_exhausted) << "the editor waits again";
     EXPECT_EQ(document_cover_depth(), 0);
-    EXPECT_EQ(shown(), doc);
+    EXPECT_EQ(document(), doc);
   }
 }

@@ -1,4 +1,4 @@
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
-#include <vterm.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +18,8 @@
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/support/proc_status.h"
 
 extern char** environ;
 
@@ -108,61 +109,9 @@ bool drain(int fd, std::string& into) {
   }
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-Colour colour_of(const VTermScreen* screen, VTermColor c, bool background) {
-  Colour out;
-  out.indexed = VTERM_COLOR_IS_INDEXED(&c);
-  if (out.indexed) out.index = c.indexed.idx;
-  out.is_default = background ? VTERM_COLOR_IS_DEFAULT_BG(&c) : VTERM_COLOR_IS_DEFAULT_FG(&c);
-  vterm_screen_convert_color_to_rgb(screen, &c);
-  out.rgb = {c.rgb.red, c.rgb.green, c.rgb.blue};
-  return out;
-}
-
 }  // namespace
 
 // ---- small types ----------------------------------------------------------
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
-  return os << buf;
-}
-
-std::string Cell::utf8() const { return to_utf8(chars); }
-
-std::ostream& operator<<(std::ostream& os, const Cell& c) {
-  os << "'" << (c.chars.empty() ? std::string("(empty)") : c.utf8()) << "'";
-  if (!c.chars.empty()) os << " U+" << std::hex << std::uppercase << static_cast<uint32_t>(c.chars[0]) << std::dec;
-  auto col = [&](const char* name, const Colour& k) {
-    os << " " << name << "=" << k.rgb;
-    if (k.indexed) os << "(idx " << k.index << ")";
-    if (k.is_default) os << "(default)";
-  };
-  col("fg", c.fg);
-  col("bg", c.bg);
-  if (c.reverse) os << " reverse";
-  if (c.blink) os << " blink";
-  if (c.bold) os << " bold";
-  return os;
-}
 
 ExitStatus ExitStatus::from_wait(int wstatus) {
   if (WIFEXITED(wstatus)) return exited(WEXITSTATUS(wstatus));
@@ -197,42 +146,6 @@ std::string paste(std::string_view text) {
 }
 }  // namespace key
 
-// ---- the emulator's callbacks --------------------------------------------
-
-struct EmulatorCallbacks {
-  static int settermprop(VTermProp prop, VTermValue* val, void* user) {
-    auto* t = static_cast<PtyTerminal*>(user);
-    switch (prop) {
-      case VTERM_PROP_CURSORVISIBLE: t->cursor_visible_ = val->boolean; break;
-      case VTERM_PROP_ALTSCREEN: t->alt_screen_ = val->boolean; break;
-      case VTERM_PROP_MOUSE: t->mouse_mode_ = val->number; break;
-      case VTERM_PROP_CURSORSHAPE: t->cursor_shape_ = val->number; break;
-      default: break;
-    }
-    return 1;
-  }
-  static int bell(void* user) {
-    ++static_cast<PtyTerminal*>(user)->bells_;
-    return 1;
-  }
-  static void output(const char* s, size_t len, void* user) {
-    static_cast<PtyTerminal*>(user)->replies_.append(s, len);
-  }
-};
-
-namespace {
-const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr,  // damage
-    nullptr,  // moverect
-    nullptr,  // movecursor
-    &EmulatorCallbacks::settermprop,
-    &EmulatorCallbacks::bell,
-    nullptr,  // resize
-    nullptr,  // sb_pushline
-    nullptr,  // sb_popline
-};
-}  // namespace
-
 // ---- PtyTerminal ----------------------------------------------------------
 
 PtyTerminal::PtyTerminal() = default;
@@ -246,26 +159,15 @@ PtyTerminal::~PtyTerminal() {
   }
   for (int fd : {master_, err_fd_, pidfd_})
     if (fd >= 0) close(fd);
-  if (vt_) vterm_free(vt_);
 }
 
 void PtyTerminal::start(const StartOptions& o) {
   if (pid_ > 0) throw std::logic_error("PtyTerminal started twice");
-  cols_ = o.cols;
-  rows_ = o.rows;
-
-  vt_ = vterm_new(rows_, cols_);
-  vterm_set_utf8(vt_, 1);
-  vterm_output_set_callback(vt_, &EmulatorCallbacks::output, this);
-  screen_ = vterm_obtain_screen(vt_);
-  state_ = vterm_obtain_state(vt_);
-  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
-  vterm_screen_enable_altscreen(screen_, 1);
-  vterm_screen_reset(screen_, 1);
+  screen_ = std::make_unique<vt::Screen>(o.cols, o.rows);
 
   winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(rows_);
-  ws.ws_col = static_cast<unsigned short>(cols_);
+  ws.ws_row = static_cast<unsigned short>(o.rows);
+  ws.ws_col = static_cast<unsigned short>(o.cols);
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) fail("openpty");
   set_flags(master_, true);
@@ -295,8 +197,8 @@ void PtyTerminal::start(const StartOptions& o) {
 
 void PtyTerminal::feed(const char* bytes, size_t n) {
   raw_.append(bytes, n);
-  vterm_input_write(vt_, bytes, n);
-  vterm_screen_flush_damage(screen_);
+  screen_->feed(std::string_view(bytes, n));
+  replies_ += screen_->take_replies();
   flush_replies();
 }
 
@@ -403,9 +305,7 @@ void PtyTerminal::send_mouse(MouseButton button, int col, int row, MouseAction a
 
 void PtyTerminal::resize(int cols, int rows) {
   pump(0ms);  // what was drawn for the old size lands in the old size
-  cols_ = cols;
-  rows_ = rows;
-  vterm_set_size(vt_, rows, cols);
+  screen_->resize(cols, rows);
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
@@ -454,44 +354,6 @@ bool PtyTerminal::running() {
   return status_.kind == ExitStatus::Kind::Running;
 }
 
-Cell PtyTerminal::cell(int col, int row) const {
-  VTermScreenCell c{};
-  Cell out;
-  if (!vterm_screen_get_cell(screen_, VTermPos{row, col}, &c)) return out;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) out.chars += static_cast<char32_t>(c.chars[i]);
-  out.width = c.width;
-  out.fg = colour_of(screen_, c.fg, false);
-  out.bg = colour_of(screen_, c.bg, true);
-  out.bold = c.attrs.bold;
-  out.italic = c.attrs.italic;
-  out.blink = c.attrs.blink;
-  out.reverse = c.attrs.reverse;
-  out.strike = c.attrs.strike;
-  out.underline = c.attrs.underline;
-  return out;
-}
-
-std::string PtyTerminal::row_text(int row) const {
-  std::string out;
-  for (int col = 0; col < cols_; ++col) {
-    Cell c = cell(col, row);
-    if (c.chars.empty()) out += ' ';
-    else out += c.utf8();
-    if (c.width > 1) col += c.width - 1;
-  }
-  return out;
-}
-
-std::string PtyTerminal::screen_text() const {
-  std::string out;
-  for (int row = 0; row < rows_; ++row) {
-    std::string line = row_text(row);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
-  }
-  return out;
-}
-
 bool PtyTerminal::frame_done() const {
   const std::string& raw = raw_output();
   size_t begin = raw.rfind("\x1b[?2026h");
@@ -500,26 +362,6 @@ bool PtyTerminal::frame_done() const {
 
 bool PtyTerminal::wait_shown(std::string_view text, Millis timeout) {
   return wait_until([&] { return find_text(text).has_value() && frame_done(); }, timeout);
-}
-
-std::optional<std::pair<int, int>> PtyTerminal::find_text(std::string_view utf8) const {
-  for (int row = 0; row < rows_; ++row) {
-    std::string line = row_text(row);
-    auto at = line.find(utf8);
-    if (at == std::string::npos) continue;
-    // Byte offset to column: count the characters before it.
-    int col = 0;
-    for (size_t i = 0; i < at; ++i)
-      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
-    return std::pair{col, row};
-  }
-  return std::nullopt;
-}
-
-std::pair<int, int> PtyTerminal::cursor() const {
-  VTermPos pos;
-  vterm_state_get_cursorpos(state_, &pos);
-  return {pos.col, pos.row};
 }
 
 std::string PtyTerminal::output_text() const {
@@ -538,31 +380,17 @@ termios PtyTerminal::termios_now() const {
 }
 
 long PtyTerminal::context_switches() const {
-  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-  if (!status) throw std::runtime_error("no /proc status for the program");
-  long total = 0;
-  std::string line;
-  while (std::getline(status, line)) {
-    auto colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::string name = line.substr(0, colon);
-    if (name == "voluntary_ctxt_switches" || name == "nonvoluntary_ctxt_switches")
-      total += std::stol(line.substr(colon + 1));
-  }
-  return total;
+  long voluntary = support::status_field(pid_, "voluntary_ctxt_switches");
+  long forced = support::status_field(pid_, "nonvoluntary_ctxt_switches");
+  if (voluntary < 0 || forced < 0) throw std::runtime_error("no /proc status for the program");
+  return voluntary + forced;
 }
 
 bool PtyTerminal::wait_until_asleep(Millis timeout) {
-  auto state = [&] {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    auto paren = text.rfind(')');  // the command name may hold anything
-    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
-  };
   auto deadline = Clock::now() + timeout;
   long seen = -1;
   while (Clock::now() < deadline && status_.kind == ExitStatus::Kind::Running) {
-    long now = state() == 'S' ? context_switches() : -1;
+    long now = support::process_state(pid_) == 'S' ? context_switches() : -1;
     if (now >= 0 && now == seen) return true;
     seen = now;
     pump(5ms);
@@ -746,50 +574,6 @@ std::optional<std::string> find_stray_control(std::string_view s) {
   return std::nullopt;
 }
 
-// ---- reference tables -----------------------------------------------------
-
-char32_t cp437_glyph(uint8_t ch) {
-  static constexpr char16_t low[32] = {
-      u' ',    u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
-      u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
-      u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
-      u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC'};
-  static constexpr char16_t high[128] = {
-      u'\u00C7', u'\u00FC', u'\u00E9', u'\u00E2', u'\u00E4', u'\u00E0', u'\u00E5', u'\u00E7',
-      u'\u00EA', u'\u00EB', u'\u00E8', u'\u00EF', u'\u00EE', u'\u00EC', u'\u00C4', u'\u00C5',
-      u'\u00C9', u'\u00E6', u'\u00C6', u'\u00F4', u'\u00F6', u'\u00F2', u'\u00FB', u'\u00F9',
-      u'\u00FF', u'\u00D6', u'\u00DC', u'\u00A2', u'\u00A3', u'\u00A5', u'\u20A7', u'\u0192',
-      u'\u00E1', u'\u00ED', u'\u00F3', u'\u00FA', u'\u00F1', u'\u00D1', u'\u00AA', u'\u00BA',
-      u'\u00BF', u'\u2310', u'\u00AC', u'\u00BD', u'\u00BC', u'\u00A1', u'\u00AB', u'\u00BB',
-      u'\u2591', u'\u2592', u'\u2593', u'\u2502', u'\u2524', u'\u2561', u'\u2562', u'\u2556',
-      u'\u2555', u'\u2563', u'\u2551', u'\u2557', u'\u255D', u'\u255C', u'\u255B', u'\u2510',
-      u'\u2514', u'\u2534', u'\u252C', u'\u251C', u'\u2500', u'\u253C', u'\u255E', u'\u255F',
-      u'\u255A', u'\u2554', u'\u2569', u'\u2566', u'\u2560', u'\u2550', u'\u256C', u'\u2567',
-      u'\u2568', u'\u2564', u'\u2565', u'\u2559', u'\u2558', u'\u2552', u'\u2553', u'\u256B',
-      u'\u256A', u'\u2518', u'\u250C', u'\u2588', u'\u2584', u'\u258C', u'\u2590', u'\u2580',
-      u'\u03B1', u'\u00DF', u'\u0393', u'\u03C0', u'\u03A3', u'\u03C3', u'\u00B5', u'\u03C4',
-      u'\u03A6', u'\u0398', u'\u03A9', u'\u03B4', u'\u221E', u'\u03C6', u'\u03B5', u'\u2229',
-      u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
-      u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0'};
-  if (ch < 0x20) return low[ch];
-  if (ch == 0x7F) return U'\u2302';
-  if (ch < 0x80) return ch;
-  return high[ch - 0x80];
-}
-
-Rgb pc_colour(int index) {
-  static constexpr uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  return Rgb::hex(palette[index & 15]);
-}
-
-std::string to_utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) append_utf8(out, c);
-  return out;
-}
-
 std::string printable(std::string_view bytes, size_t limit) {
   std::string out;
   for (size_t i = 0; i < bytes.size() && i < limit; ++i) {
@@ -810,121 +594,6 @@ std::string printable(std::string_view bytes, size_t limit) {
   }
   if (bytes.size() > limit) out += "...(" + std::to_string(bytes.size()) + " bytes)";
   return out;
-}
-
-// ---- the editor under test ---------------------------------------------
-
-Picture::Picture(uint8_t ch, uint8_t attr) {
-  bytes_.resize(kCols * kRows * 2);
-  for (size_t i = 0; i < bytes_.size(); i += 2) {
-    bytes_[i] = static_cast<char>(ch);
-    bytes_[i + 1] = static_cast<char>(attr);
-  }
-}
-
-Picture Picture::from_bytes(std::string_view bytes) {
-  if (bytes.size() != kCols * kRows * 2) throw std::invalid_argument("a picture is 4000 bytes");
-  Picture p;
-  p.bytes_ = bytes;
-  return p;
-}
-
-void Picture::set(int col, int row, uint8_t ch, uint8_t attr) {
-  bytes_[index(col, row)] = static_cast<char>(ch);
-  bytes_[index(col, row) + 1] = static_cast<char>(attr);
-}
-
-namespace {
-
-// Blank on screen whatever the foreground: its colour cannot be seen.
-bool blank_glyph(char32_t g) { return g == U' ' || g == U'\u00A0'; }
-
-std::string colour_problem(const char* which, const Colour& got, Rgb want) {
-  std::ostringstream os;
-  if (got.is_default) os << which << " left at the terminal's default; ";
-  else if (got.indexed) os << which << " sent as palette index " << got.index << ", not 24-bit; ";
-  else if (got.rgb != want) os << which << " " << got.rgb << " instead of " << want << "; ";
-  return os.str();
-}
-
-std::string glyph_phase_problem(const Cell& c, uint8_t ch, uint8_t attr) {
-  std::string out;
-  char32_t want = cp437_glyph(ch);
-  bool ok_glyph = want == U' ' ? c.blank() : (c.chars.size() == 1 && c.chars[0] == want);
-  if (!ok_glyph) out += "glyph is not the CP437 one; ";
-  if (c.width != 1) out += "not one column wide; ";
-  if (!blank_glyph(want)) out += colour_problem("foreground", c.shown_fg(), pc_colour(attr & 15));
-  out += colour_problem("background", c.shown_bg(), pc_colour((attr >> 4) & 7));
-  return out;
-}
-
-std::string hidden_phase_problem(const Cell& c, uint8_t attr) {
-  std::string out = colour_problem("background", c.shown_bg(), pc_colour((attr >> 4) & 7));
-  if (!blink_hidden(c, attr)) out += "glyph not hidden in the background colour; ";
-  return out;
-}
-
-}  // namespace
-
-std::string image_difference(std::string_view got, std::string_view want) {
-  std::ostringstream os;
-  if (got.size() != want.size()) os << got.size() << " bytes instead of " << want.size() << "; ";
-  int shown = 0;
-  size_t n = std::min(got.size(), want.size()) / 2 * 2;
-  for (size_t i = 0; i < n && shown < 5; i += 2) {
-    if (got.substr(i, 2) == want.substr(i, 2)) continue;
-    size_t cell = i / 2;
-    os << std::hex << std::setfill('0') << "cell (" << std::dec << cell % 80 << "," << cell / 80 << ") "
-       << std::hex << std::setw(2) << (got[i] & 0xFF) << "/" << std::setw(2) << (got[i + 1] & 0xFF)
-       << " instead of " << std::setw(2) << (want[i] & 0xFF) << "/" << std::setw(2) << (want[i + 1] & 0xFF)
-       << std::dec << "; ";
-    ++shown;
-  }
-  return os.str();
-}
-
-bool blink_hidden(const Cell& c, uint8_t attr) {
-  Rgb bg = pc_colour((attr >> 4) & 7);
-  return c.shown_bg().rgb == bg && (c.blank() || c.shown_fg().rgb == bg);
-}
-
-std::string cell_problem(const Cell& c, uint8_t ch, uint8_t attr, BlinkPhase phase) {
-  std::string problem;
-  bool blinks = attr & 0x80;
-  if (!blinks || phase == BlinkPhase::Glyph) {
-    problem = glyph_phase_problem(c, ch, attr);
-  } else if (phase == BlinkPhase::Hidden) {
-    problem = hidden_phase_problem(c, attr);
-  } else {
-    problem = glyph_phase_problem(c, ch, attr);
-    if (!problem.empty()) {
-      std::string hidden = hidden_phase_problem(c, attr);
-      problem = hidden.empty() ? "" : "neither blink phase: " + problem + "/ " + hidden;
-    }
-  }
-  if (problem.empty()) return problem;
-  std::ostringstream os;
-  os << "want char 0x" << std::hex << std::setw(2) << std::setfill('0') << int{ch} << " attr 0x" << std::setw(2)
-     << int{attr} << std::dec << " ('" << to_utf8(std::u32string(1, cp437_glyph(ch))) << "' "
-     << pc_colour(attr & 15) << " on " << pc_colour((attr >> 4) & 7) << (blinks ? ", blinking" : "")
-     << "), got " << c << ": " << problem;
-  return os.str();
-}
-
-std::string picture_problem(const PtyTerminal& t, const Picture& picture, std::optional<std::pair<int, int>> pointer,
-                            BlinkPhase phase) {
-  for (int row = 0; row < Picture::kRows; ++row) {
-    for (int col = 0; col < Picture::kCols; ++col) {
-      uint8_t attr = picture.attr(col, row);
-      bool is_pointer = pointer && pointer->first == col && pointer->second == row;
-      if (is_pointer) attr = static_cast<uint8_t>((attr & 0x77) ^ 0x77);
-      std::string p = cell_problem(t.cell(col, row), picture.ch(col, row), attr, phase);
-      if (!p.empty())
-        return "cell (" + std::to_string(col) + "," + std::to_string(row) + ")" +
-               (is_pointer ? " under the pointer" : "") + ": " + p;
-    }
-  }
-  return {};
 }
 
 std::string given_back_problem(const PtyTerminal& t) {
@@ -951,62 +620,6 @@ std::string given_back_problem(const PtyTerminal& t) {
   if (std::memcmp(now.c_cc, was.c_cc, sizeof now.c_cc) != 0) os << "termios c_cc changed; ";
   if (!(now.c_lflag & ICANON) || !(now.c_lflag & ECHO)) os << "ICANON or ECHO off; ";
   return os.str();
-}
-
-bool wait_for_banner(PtyTerminal& t, Millis timeout) {
-  return t.wait_until([&] { return t.alt_screen() && t.find_text(kBannerLine); }, timeout);
-}
-
-std::string close_banner(PtyTerminal& t, const Picture& picture, std::pair<int, int> pointer) {
-  t.send_mouse(MouseButton::None, pointer.first, pointer.second, MouseAction::Motion);
-  t.send("x");
-  // The tune plays for more than a second before the key is read.
-  t.wait_until([&] { return picture_problem(t, picture, pointer).empty(); }, kPatience);
-  return picture_problem(t, picture, pointer);
-}
-
-std::string editor_binary() {
-#ifdef VELLUMIX_BINARY
-  return VELLUMIX_BINARY;
-#else
-  const char* path = std::getenv("VELLUMIX_BINARY");
-  return path ? path : "vellumix";
-#endif
-}
-
-StartOptions editor(std::vector<std::string> args, const std::filesystem::path& dir) {
-  StartOptions o;
-  o.program = editor_binary();
-  o.args = std::move(args);
-  o.cwd = dir;
-  return o;
-}
-
-// ---- files ----------------------------------------------------------------
-
-TempDir::TempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "vellumix-e2e-XXXXXX").string();
-  if (!mkdtemp(templ.data())) fail("mkdtemp");
-  path_ = templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!f) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 }  // namespace e2e

@@ -1,5 +1,5 @@
 // A program running in a pseudo-terminal, read by a real terminal emulator
-// (libvterm): what a user at a terminal would see of it.
+// (libvterm, through vt::Screen): what a user at a terminal would see of it.
 //
 // Coordinates are 0-based everywhere (column, row), as in the emulator;
 // send_mouse turns them into the 1-based cells of a mouse report.
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,9 +21,7 @@
 #include <utility>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
-struct VTermState;
+#include "tests/support/vterm_screen.h"
 
 namespace e2e {
 
@@ -32,39 +31,10 @@ using Millis = std::chrono::milliseconds;
 // How long a test waits for the screen before it gives up.
 constexpr Millis kPatience = 5000ms;
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  static constexpr Rgb hex(uint32_t v) {
-    return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-  }
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rgb& c);
-
-struct Colour {
-  Rgb rgb;               // what the emulator shows (indexed colours through its palette)
-  bool indexed = false;  // sent as a palette index rather than 24-bit
-  int index = -1;        // the palette index when indexed
-  bool is_default = false;  // no colour was ever selected for this cell
-};
-
-struct Cell {
-  std::u32string chars;  // empty for a cell never written or erased
-  int width = 1;
-  Colour fg, bg;
-  bool bold = false, italic = false, blink = false, reverse = false, strike = false;
-  int underline = 0;
-
-  // The first code point, a blank for an empty cell.
-  char32_t glyph() const { return chars.empty() ? U' ' : chars[0]; }
-  // Blank on screen: empty or one space.
-  bool blank() const { return chars.empty() || chars == U" "; }
-  std::string utf8() const;
-  // The colours the user sees (reverse video swaps them).
-  const Colour& shown_fg() const { return reverse ? bg : fg; }
-  const Colour& shown_bg() const { return reverse ? fg : bg; }
-};
-std::ostream& operator<<(std::ostream& os, const Cell& c);
+using vt::Cell;
+using vt::Colour;
+using vt::Rgb;
+using vt::to_utf8;
 
 struct ExitStatus {
   enum class Kind { Running, Exited, Signaled } kind = Kind::Running;
@@ -148,15 +118,13 @@ class PtyTerminal {
   ExitStatus wait_exit(Millis timeout = kPatience);
   bool running();
 
-  int cols() const { return cols_; }
-  int rows() const { return rows_; }
-  Cell cell(int col, int row) const;
-  // The row as UTF-8, an empty cell as a space, full width.
-  std::string row_text(int row) const;
-  // Every row, with a newline after each: for failure messages.
-  std::string screen_text() const;
-  // Where the text first appears on one row, if it does.
-  std::optional<std::pair<int, int>> find_text(std::string_view utf8) const;
+  // What the terminal shows, as vt::Screen tells it.
+  int cols() const { return screen_->cols(); }
+  int rows() const { return screen_->rows(); }
+  Cell cell(int col, int row) const { return screen_->cell(col, row); }
+  std::string row_text(int row) const { return screen_->row_text(row); }
+  std::string screen_text() const { return screen_->screen_text(); }
+  std::optional<std::pair<int, int>> find_text(std::string_view utf8) const { return screen_->find_text(utf8); }
   // The last frame sent has been read to its end (large frames come in
   // synchronized output), so a window that shows any of its text shows all.
   bool frame_done() const;
@@ -164,12 +132,12 @@ class PtyTerminal {
   bool wait_shown(std::string_view text, Millis timeout = kPatience);
 
   // The cursor (0-based) and what the program set through the emulator.
-  std::pair<int, int> cursor() const;  // {col, row}
-  bool cursor_visible() const { return cursor_visible_; }
-  int cursor_shape() const { return cursor_shape_; }  // VTERM_PROP_CURSORSHAPE_*
-  bool alt_screen() const { return alt_screen_; }
-  int mouse_mode() const { return mouse_mode_; }  // VTERM_PROP_MOUSE_*
-  int bells() const { return bells_; }
+  std::pair<int, int> cursor() const { return screen_->cursor(); }  // {col, row}
+  bool cursor_visible() const { return screen_->cursor_visible(); }
+  int cursor_shape() const { return screen_->cursor_shape(); }  // a vt::CursorShape
+  bool alt_screen() const { return screen_->alt_screen(); }
+  int mouse_mode() const { return screen_->mouse_mode(); }  // VTERM_PROP_MOUSE_*
+  int bells() const { return screen_->bells(); }
 
   // Every byte the program wrote to the terminal so far.
   const std::string& raw_output() const { return raw_; }
@@ -198,12 +166,8 @@ class PtyTerminal {
   void flush_replies();
   void reap();
   bool finished() const;
-  friend struct EmulatorCallbacks;
 
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  VTermState* state_ = nullptr;
-  int cols_ = 80, rows_ = 25;
+  std::unique_ptr<vt::Screen> screen_;  // from start() on
   int master_ = -1;
   int err_fd_ = -1;
   int pidfd_ = -1;
@@ -213,11 +177,6 @@ class PtyTerminal {
   termios initial_termios_{};
   std::string raw_, err_;
   std::string replies_;  // the emulator's answers to queries, not yet written
-  bool cursor_visible_ = true;
-  int cursor_shape_ = 0;
-  bool alt_screen_ = false;
-  int mouse_mode_ = 0;
-  int bells_ = 0;
 };
 
 // Runs a program with pipes for standard input, output and error (no
@@ -243,55 +202,8 @@ ModeLog scan_modes(std::string_view output);
 // malformed UTF-8; nullopt when there is none.
 std::optional<std::string> find_stray_control(std::string_view output);
 
-// The reference glyph of a code page 437 character byte (0 as a space,
-// 255 as U+00A0), and the PC text palette.
-char32_t cp437_glyph(uint8_t ch);
-Rgb pc_colour(int index);
-
-std::string to_utf8(std::u32string_view text);
 // Bytes with control characters escaped, for failure messages.
 std::string printable(std::string_view bytes, size_t limit = 400);
-
-// ---- the editor under test -------------------------------------------------
-
-// A 4000-byte document: 80x25 cells row-major from the top-left, each a
-// character byte and an attribute byte (foreground bits 0-3, background
-// bits 4-6, blink bit 7).
-class Picture {
- public:
-  static constexpr int kCols = 80, kRows = 25;
-  explicit Picture(uint8_t ch = ' ', uint8_t attr = 0x07);
-  static Picture from_bytes(std::string_view bytes);  // exactly 4000 bytes
-  void set(int col, int row, uint8_t ch, uint8_t attr);
-  uint8_t ch(int col, int row) const { return bytes_[index(col, row)]; }
-  uint8_t attr(int col, int row) const { return bytes_[index(col, row) + 1]; }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  static size_t index(int col, int row) { return static_cast<size_t>(row * kCols + col) * 2; }
-  std::string bytes_;
-};
-
-// How a blinking cell may be caught: in either phase, or in one.
-enum class BlinkPhase { Either, Glyph, Hidden };
-
-// What is wrong with the cell against a character byte and attribute as the
-// editor must draw them (the CP437 glyph, the PC palette in 24-bit colour;
-// a blinking cell in its glyph phase, or hidden in its background colour);
-// empty when it is right.
-std::string cell_problem(const Cell& cell, uint8_t ch, uint8_t attr, BlinkPhase phase = BlinkPhase::Either);
-// The first cell of the canvas that does not show the picture, with the
-// mouse pointer (if at a cell) drawn as the PC driver draws it: attribute
-// (a AND 0x77) XOR 0x77. Empty when every cell is right.
-std::string picture_problem(const PtyTerminal& t, const Picture& picture,
-                            std::optional<std::pair<int, int>> pointer = std::nullopt,
-                            BlinkPhase phase = BlinkPhase::Either);
-// Where two 4000-byte images differ, cell by cell (the first few), for
-// failure messages; empty when they are equal.
-std::string image_difference(std::string_view got, std::string_view want);
-// Whether a blinking cell shows its hidden phase (glyph drawn in its
-// background colour, or a blank on it).
-bool blink_hidden(const Cell& cell, uint8_t attr);
 
 // Everything that is not as the user had it after the program gave the
 // terminal back: DEC modes left on (alternate screen, mouse reporting, SGR
@@ -299,36 +211,5 @@ bool blink_hidden(const Cell& cell, uint8_t attr);
 // the default style, the termios settings different from those at start.
 // Empty when all is given back.
 std::string given_back_problem(const PtyTerminal& t);
-
-// The start-up banner's line: the first frame shows it over the document.
-inline constexpr std::string_view kBannerLine = "ENDOOM editing utility for DOOM";
-// Waits for the first frame: the terminal taken over and the banner up.
-bool wait_for_banner(PtyTerminal& t, Millis timeout = kPatience);
-// With the banner up: moves the pointer to the cell, closes the banner with
-// a key and waits until the canvas shows the picture with the pointer there.
-// Returns what is still wrong then; empty when the picture is shown.
-std::string close_banner(PtyTerminal& t, const Picture& picture, std::pair<int, int> pointer = {79, 24});
-
-// The editor with these arguments, started in dir.
-StartOptions editor(std::vector<std::string> args, const std::filesystem::path& dir);
-// The path of the built editor.
-std::string editor_binary();
-
-// A fresh directory removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-std::string read_file(const std::filesystem::path& path);
 
 }  // namespace e2e
