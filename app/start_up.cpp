@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
-#include "screen/cells.h"
+#include "screen/cell_operations.h"
 #include "screen/document_baseline.h"
 #include "screen/escaped_text.h"
 #include "screen/endoom_file.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "screen/cell.h"
+#include "screen/screen_image.h"
 
 // The current file name: any path the system accepts, kept as typed.
 constexpr int kFileNameSize = PATH_MAX;

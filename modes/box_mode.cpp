@@ -4,8 +4,8 @@
 #include "modes/brush.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
-#include "screen/cell.h"
-#include "screen/cells.h"
+#include "screen/screen_image.h"
+#include "screen/cell_operations.h"
 #include "screen/colours.h"
 
 namespace {

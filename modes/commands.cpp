@@ -7,7 +7,7 @@
 #include "modes/brush.h"
 #include "modes/typing.h"
 #include "mouse/mouse.h"
-#include "screen/cells.h"
+#include "screen/cell_operations.h"
 #include "screen/colours.h"
 #include "screen/undo_history.h"
 #include "ui/character_map.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/cell.h"
+#include "screen/screen_image.h"
 
 enum EditMode : int16_t { Box = 0, Drawing = 1 };
 

@@ -4,7 +4,7 @@
 #include "modes/brush.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
-#include "screen/cells.h"
+#include "screen/cell_operations.h"
 #include "screen/colours.h"
 
 // The brush, written straight, so black on black paints too; keys wait

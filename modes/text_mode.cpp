@@ -9,7 +9,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/video.h"
-#include "screen/cells.h"
+#include "screen/cell_operations.h"
 #include "screen/colours.h"
 #include "screen/undo_history.h"
 #include "ui/windows.h"

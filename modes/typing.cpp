@@ -1,8 +1,8 @@
 #include "modes/typing.h"
 
 #include "mouse/mouse.h"
-#include "screen/cell.h"
-#include "screen/cells.h"
+#include "screen/screen_image.h"
+#include "screen/cell_operations.h"
 #include "screen/colours.h"
 
 void type_at(int16_t& col, int16_t row, int ch) {

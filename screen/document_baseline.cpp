@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "screen/cell.h"
+#include "screen/screen_image.h"
 #include "screen/document_cover.h"
 
 namespace {

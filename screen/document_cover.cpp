@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pc/mouse_driver.h"
-#include "screen/cell.h"
+#include "screen/screen_image.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "art/sauce_reader.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
-#include "screen/cell.h"
+#include "screen/screen_image.h"
 #include "screen/document_baseline.h"
 #include "screen/file_io.h"
 #include "screen/file_record.h"

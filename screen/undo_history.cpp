@@ -4,8 +4,8 @@
 
 #include "mouse/mouse.h"
 #include "pc/video.h"
-#include "screen/cell.h"
-#include "screen/cells.h"
+#include "screen/screen_image.h"
+#include "screen/cell_operations.h"
 #include "screen/document_baseline.h"
 #include "screen/document_cover.h"
 #include "screen/file_record.h"

@@ -8,7 +8,7 @@
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "pc/video.h"
-#include "screen/cells.h"
+#include "screen/cell_operations.h"
 #include "ui/window_frame.h"
 #include "ui/windows.h"
 

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "mouse/mouse.h"
-#include "screen/cell.h"
+#include "screen/screen_image.h"
 #include "ui/window_frame.h"
 #include "ui/windows.h"
 

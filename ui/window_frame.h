@@ -3,7 +3,7 @@
 // Every window that covers the screen opens and closes one of these.
 #pragma once
 
-#include "screen/cell.h"
+#include "screen/screen_image.h"
 
 struct WindowFrame {
   ScreenImage saved;

@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
-#include "screen/cell.h"
-#include "screen/cells.h"
+#include "screen/screen_image.h"
+#include "screen/cell_operations.h"
 #include "ui/window_frame.h"
 
 bool plain_title = false;

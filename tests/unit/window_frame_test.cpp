@@ -13,7 +13,7 @@
 #include "modes/colour_pickers.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
-#include "screen/cells.h"
+#include "screen/cell_operations.h"
 #include "screen/document_cover.h"
 #include "tests/unit/editing_fixture.h"
 #include "tests/support/layer_host.h"

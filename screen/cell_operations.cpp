@@ -1,4 +1,4 @@
-#include "screen/cells.h"
+#include "screen/cell_operations.h"
 
 #include <utility>
 

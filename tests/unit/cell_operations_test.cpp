@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mouse/mouse.h"
-#include "screen/cells.h"
+#include "screen/cell_operations.h"
 #include "screen/colours.h"
 #include "screen/document_cover.h"
 #include "tests/support/layer_host.h"

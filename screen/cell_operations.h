@@ -1,6 +1,6 @@
 // The cell operations on the screen document.
 #pragma once
-#include "screen/cell.h"
+#include "screen/screen_image.h"
 
 // Positions whose linear index (row - 1) * 80 + (col - 1) falls outside the
 // screen are neither written nor read (cell_at answers a blank in 7 there).
