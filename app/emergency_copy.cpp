@@ -10,6 +10,7 @@
 
 #include "app/start_up.h"
 #include "pc/machine.h"
+#include "screen/file_io.h"
 #include "screen/document_baseline.h"
 #include "screen/document_cover.h"
 #include "screen/escaped_text.h"
@@ -22,19 +23,6 @@ constexpr int kMaxTries = 1000;
 constexpr mode_t kBesideMode = 0666;
 constexpr mode_t kElsewhereMode = 0600;
 
-// 0, or the errno of the failure.
-int write_all(int fd, const uint8_t* data, size_t count) {
-  while (count > 0) {
-    ssize_t n = write(fd, data, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    data += n;
-    count -= static_cast<size_t>(n);
-  }
-  return 0;
-}
-
 // Writes the document to the first free of NAME, NAME.1, ... (never over an
 // existing file). Returns 0 with the name written, or the errno of the
 // failure.
@@ -45,7 +33,8 @@ int write_copy(const std::string& base, mode_t mode, const uint8_t* document, si
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return errno;
-    int error = write_all(fd, document, size);
+    errno = 0;
+    int error = write_all_at(fd, document, size, 0) ? 0 : (errno ? errno : EIO);
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0) {
       written = name;

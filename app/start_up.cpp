@@ -44,14 +44,14 @@ void start_up(char* name) {
   line_advance_on_wrap = 0;
   saved_dos_screen.col = static_cast<int16_t>(cursor_col());
   saved_dos_screen.row = static_cast<int16_t>(cursor_row());
-  save_text(1, 1, 80, 25, saved_dos_screen.image);
+  save_screen(saved_dos_screen.image);
   pc::set_break_handler(on_break);
   pc::set_hang_up_handler(write_emergency_copy);
   set_cursor_shape(None);
   clear_canvas();
-  set_window(1, 1, 80, 25);
+  set_screen_window();
   ScreenImage blank;
-  save_text(1, 1, 80, 25, blank);
+  save_screen(blank);
   set_document_baseline(blank);
   if (name[0] && !load_image(name)) {
     if (load_found_no_screen()) {
@@ -77,7 +77,7 @@ void print_load_failure(const char* name) {
 
 void restore_dos_screen() {
   mouse_hide();
-  restore_text(1, 1, 80, 25, saved_dos_screen.image);
+  restore_screen(saved_dos_screen.image);
   go_to(saved_dos_screen.col, saved_dos_screen.row - 1);
   set_cursor_shape(Normal);
 }

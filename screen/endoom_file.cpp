@@ -173,7 +173,7 @@ int load_image(const char* path) {
     return 0;
   }
   mouse_hide();
-  restore_text(1, 1, 80, 25, buffer);
+  restore_screen(buffer);
   mouse_show();
   set_document_baseline(buffer);
   // Art is saved under its screen's name, which need not exist yet.
@@ -185,7 +185,7 @@ int load_image(const char* path) {
 int save_image(const char* path) {
   ScreenImage buffer;
   mouse_hide();
-  save_text(1, 1, 80, 25, buffer);
+  save_screen(buffer);
   mouse_show();
   if (!path[0]) return 0;
 

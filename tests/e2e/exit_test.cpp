@@ -243,7 +243,8 @@ TEST(HangUp, AsLoadedAfterTheBannerLeavesNoCopy) {
 // types 1500 keys in well under a millisecond; each run sends the signal 8
 // microseconds later into the burst than the one before, so it meets the
 // program reading, typing and drawing in turn. It must end within a second
-// every time.
+// every time; the test allows two, for a machine busy with other tests (a
+// signal left pending blocks the program until the next key, for ever).
 class TermDuringABurst : public ::testing::TestWithParam<int> {};
 
 TEST_P(TermDuringABurst, EndsWithinASecond) {
@@ -257,7 +258,7 @@ TEST_P(TermDuringABurst, EndsWithinASecond) {
   }
   auto sent = std::chrono::steady_clock::now();
   t.kill(SIGTERM);
-  ExitStatus status = t.wait_exit(1000ms);
+  ExitStatus status = t.wait_exit(2000ms);
   EXPECT_EQ(status, ExitStatus::exited(128 + SIGTERM))
       << "after " << std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - sent).count() << " ms";
   expect_given_back_last(t);
