@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "tests/support/test_screens.h"
 #include "vga/cp437.h"
 #include "vga/cp437_text.h"
 
@@ -280,13 +281,6 @@ std::string row_text(int row, int from_col, int to_col) {
   return s;
 }
 
-std::vector<uint8_t> cleared_screen() {
-  std::vector<uint8_t> s(sizeof pc::video.bytes);
-  for (size_t i = 0; i < s.size(); i += 2) {
-    s[i] = ' ';
-    s[i + 1] = 7;
-  }
-  return s;
-}
+std::vector<uint8_t> cleared_screen() { return support::blank_screen(); }
 
 }  // namespace script

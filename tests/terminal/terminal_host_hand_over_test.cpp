@@ -2,12 +2,12 @@
 // through the keyboard buffer and the mouse driver.
 #include <gtest/gtest.h>
 
-#include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
 #include "terminal/hand_over.h"
 #include "tests/terminal/input_events.h"
+#include "tests/terminal/mouse_only_pc.h"
 
 namespace {
 
@@ -15,51 +15,11 @@ using term::HandOver;
 using term::InputEvent;
 using term::MouseButton;
 using Kind = InputEvent::Kind;
-
-// Only driver function 0 asks the host anything here.
-class MouseOnlyHost final : public pc::Host {
- public:
-  bool pointing_device() override { return true; }
-  void draw(const pc::Video&) override {}
-  bool wait(int64_t) override { return false; }
-  void tone_on(unsigned) override {}
-  void tone_off() override {}
-  int64_t now_ms() override { return 0; }
-  void give_back() override {}
-  [[noreturn]] void end_process(int) override { std::abort(); }
-};
-
-struct Mouse {
-  int held, x, y;
-  bool operator==(const Mouse&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Mouse& m) {
-  return os << "held " << m.held << " at " << m.x << "," << m.y;
-}
-
-Mouse mouse() {
-  pc::MouseRegisters r{3, 0, 0, 0};
-  pc::mouse_interrupt(r);
-  return {r.bx, r.cx, r.dx};
-}
-
-int presses(int button) {
-  pc::MouseRegisters r{5, static_cast<uint16_t>(button), 0, 0};
-  pc::mouse_interrupt(r);
-  return r.bx;
-}
-
+using namespace mouse_pc;
 
 class TerminalHostHandOver : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pc::reset_machine();
-    pc::install_host(&host_);
-    pc::MouseRegisters r{0, 0, 0, 0};
-    pc::mouse_interrupt(r);
-    ASSERT_EQ(r.ax, 0xFFFF);
-  }
+  void SetUp() override { ASSERT_TRUE(mouse_pc::start_machine(host_)); }
   MouseOnlyHost host_;
 };
 

@@ -44,40 +44,7 @@ bool read_png(const std::string& path, Picture& out) {
   return ok;
 }
 
-// What export writes for the characters ANSI viewers act on.
-uint8_t look_alike(uint8_t ch) {
-  switch (ch) {
-    case 0:
-      return ' ';
-    case 7:
-      return 0xF9;
-    case 8:
-    case 10:
-      return 0xDB;
-    case 9:
-      return 'o';
-    case 13:
-      return 0x0E;
-    case 26:
-      return 0x10;
-    case 27:
-      return 0x11;
-    default:
-      return ch;
-  }
-}
-
 bool is_blank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 0xFF; }
-
-// Every character value and every attribute value, blink bits included.
-Bytes all_values_screen() {
-  Bytes b(4000);
-  for (size_t cell = 0; cell < 2000; ++cell) {
-    b[cell * 2] = static_cast<uint8_t>(cell);
-    b[cell * 2 + 1] = static_cast<uint8_t>(cell * 7 + 3);
-  }
-  return b;
-}
 
 std::string hex(uint32_t rgb) {
   char text[8];

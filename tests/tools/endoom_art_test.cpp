@@ -16,48 +16,6 @@ namespace {
 
 const std::string kFreedoom[] = {"/usr/share/games/doom/freedoom1.wad", "/usr/share/games/doom/freedoom2.wad"};
 
-// Every character value and every attribute value, blink bits included.
-Bytes all_values_screen() {
-  Bytes b(4000);
-  for (size_t cell = 0; cell < 2000; ++cell) {
-    b[cell * 2] = static_cast<uint8_t>(cell);
-    b[cell * 2 + 1] = static_cast<uint8_t>(cell * 7 + 3);
-  }
-  return b;
-}
-
-// What export writes for the characters ANSI viewers act on.
-uint8_t look_alike(uint8_t ch) {
-  switch (ch) {
-    case 0:
-      return ' ';
-    case 7:
-      return 0xF9;
-    case 8:
-    case 10:
-      return 0xDB;
-    case 9:
-      return 'o';
-    case 13:
-      return 0x0E;
-    case 26:
-      return 0x10;
-    case 27:
-      return 0x11;
-    default:
-      return ch;
-  }
-}
-
-Bytes blank_screen() {
-  Bytes s(4000);
-  for (size_t i = 0; i < s.size(); i += 2) {
-    s[i] = ' ';
-    s[i + 1] = 7;
-  }
-  return s;
-}
-
 void put_text(Bytes& s, int col, int row, const std::string& text, uint8_t attr) {
   for (char c : text) {
     size_t at = static_cast<size_t>((row - 1) * 80 + col - 1) * 2;
@@ -86,15 +44,12 @@ Bytes operator+(Bytes a, const Bytes& b) {
   return a;
 }
 
-class EndoomArt : public ::testing::Test {
+class EndoomArt : public EndoomInDir {
  protected:
-  TempDir dir;
-  RunOptions here;
   void SetUp() override {
-    here.cwd = dir.path();
+    EndoomInDir::SetUp();
     here.env = {{"SOURCE_DATE_EPOCH", "1700000000"}};
   }
-  Result run(const std::vector<std::string>& args) { return endoom(args, here); }
   // Runs and expects success with exactly these lines on standard error.
   void expect_done(const std::vector<std::string>& args, const std::string& err = "") {
     Result r = run(args);
@@ -282,16 +237,6 @@ TEST_F(EndoomArt, ForceReplacesAnExistingOutput) {
 
 // ---- bad input: its status, a message, nothing written ------------------------
 
-constexpr int kFiles = 1, kCommandLine = 2;
-
-struct FailCase {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  std::string message;  // part of the error line
-  friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class EndoomArtFailure : public EndoomArt, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(EndoomArtFailure, GivesItsStatusAMessageAndWritesNothing) {
@@ -314,15 +259,7 @@ TEST_P(EndoomArtFailure, GivesItsStatusAMessageAndWritesNothing) {
   write_file(dir / "plain.xb", screen(1));
   write_file(dir / "sound.ans", Bytes(100, 1) + sauce(4, 0, 0, 0));
   std::filesystem::create_directory(dir.path() / "folder");
-  auto before = dir.snapshot();
-
-  Result r = run(c.args);
-  EXPECT_EQ(r.status, c.status) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("endoom: ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  EXPECT_EQ(dir.snapshot(), before);
+  expect_refused(c.args, c.status, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

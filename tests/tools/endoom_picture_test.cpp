@@ -21,16 +21,6 @@ namespace {
 
 const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
 
-// Every character with every attribute, the blinking ones included.
-Bytes all_values_screen() {
-  Bytes b(4000);
-  for (size_t cell = 0; cell < 2000; ++cell) {
-    b[cell * 2] = static_cast<uint8_t>(cell);
-    b[cell * 2 + 1] = static_cast<uint8_t>(cell * 7 + 3);
-  }
-  return b;
-}
-
 // Line drawing and shades in all 16 colours, nothing blinking.
 Bytes steady_screen() {
   Bytes b(4000);
@@ -140,12 +130,8 @@ GifFile read_gif(const std::string& path) {
   return f;
 }
 
-class EndoomPicture : public ::testing::Test {
+class EndoomPicture : public EndoomInDir {
  protected:
-  TempDir dir;
-  RunOptions here;
-  void SetUp() override { here.cwd = dir.path(); }
-  Result run(const std::vector<std::string>& args) { return endoom(args, here); }
   void expect_done(const Result& r, const std::string& out) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -341,68 +327,53 @@ TEST_F(EndoomPicture, Freedoom2sEndoomIsDrawnAsVgaTextModeDrawsIt) {
 
 const std::string kOddName = "o\x1b[2J.png", kOddShown = "o\\x1B[2J.png";
 
-struct ErrorCase {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  std::string message;  // part of standard error
-};
-
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
-
-class PictureErrors : public EndoomPicture, public ::testing::WithParamInterface<ErrorCase> {};
+class PictureErrors : public EndoomPicture, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(PictureErrors, SayWhatIsWrongAndWriteNothing) {
-  const ErrorCase& c = GetParam();
+  const FailCase& c = GetParam();
   write_file(dir / "pic.bin", all_values_screen());
   write_file(dir / "maps.wad", build_wad("PWAD", {{"MAP01", {}}, {"PLAYPAL", Bytes(768, 3)}}));
   write_file(dir / "taken.png", bytes_of("keep"));
   write_file(dir / "short.bin", Bytes(100, 7));
-  auto before = dir.snapshot();
-  Result r = run(c.args);
-  EXPECT_EQ(r.status, c.status) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("endoom: ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  EXPECT_EQ(dir.snapshot(), before);
+  expect_refused(c.args, c.status, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureErrors,
     ::testing::Values(
-        ErrorCase{"PngWithoutOutput", {"png", "pic.bin"}, 2, "png: missing -o FILE"},
-        ErrorCase{"GifWithoutOutput", {"gif", "pic.bin"}, 2, "gif: missing -o FILE"},
-        ErrorCase{"PngWithoutFile", {"png", "-o", "x.png"}, 2, "png: missing arguments"},
-        ErrorCase{"TooManyOperands", {"png", "maps.wad", "ENDOOM", "more", "-o", "x.png"}, 2, "too many arguments"},
-        ErrorCase{"ScaleZero", {"png", "pic.bin", "-o", "x.png", "--scale", "0"}, 2, "--scale takes a whole number"},
-        ErrorCase{"ScaleTooLarge", {"gif", "pic.bin", "-o", "x.gif", "--scale", "9"}, 2, "not '9'"},
-        ErrorCase{"ScaleNotANumber", {"png", "pic.bin", "-o", "x.png", "--scale=2x"}, 2, "not '2x'"},
-        ErrorCase{"ScaleNegative", {"png", "pic.bin", "-o", "x.png", "--scale=-1"}, 2, "not '-1'"},
-        ErrorCase{"ScaleEmpty", {"png", "pic.bin", "-o", "x.png", "--scale="}, 2, "--scale takes a whole number"},
-        ErrorCase{"ScaleWithoutValue", {"png", "pic.bin", "-o", "x.png", "--scale"}, 2, "--scale needs a value"},
-        ErrorCase{"ScaleTwice", {"png", "pic.bin", "-o", "x.png", "--scale=2", "--scale=2"}, 2, "only one --scale"},
-        ErrorCase{
+        FailCase{"PngWithoutOutput", {"png", "pic.bin"}, 2, "png: missing -o FILE"},
+        FailCase{"GifWithoutOutput", {"gif", "pic.bin"}, 2, "gif: missing -o FILE"},
+        FailCase{"PngWithoutFile", {"png", "-o", "x.png"}, 2, "png: missing arguments"},
+        FailCase{"TooManyOperands", {"png", "maps.wad", "ENDOOM", "more", "-o", "x.png"}, 2, "too many arguments"},
+        FailCase{"ScaleZero", {"png", "pic.bin", "-o", "x.png", "--scale", "0"}, 2, "--scale takes a whole number"},
+        FailCase{"ScaleTooLarge", {"gif", "pic.bin", "-o", "x.gif", "--scale", "9"}, 2, "not '9'"},
+        FailCase{"ScaleNotANumber", {"png", "pic.bin", "-o", "x.png", "--scale=2x"}, 2, "not '2x'"},
+        FailCase{"ScaleNegative", {"png", "pic.bin", "-o", "x.png", "--scale=-1"}, 2, "not '-1'"},
+        FailCase{"ScaleEmpty", {"png", "pic.bin", "-o", "x.png", "--scale="}, 2, "--scale takes a whole number"},
+        FailCase{"ScaleWithoutValue", {"png", "pic.bin", "-o", "x.png", "--scale"}, 2, "--scale needs a value"},
+        FailCase{"ScaleTwice", {"png", "pic.bin", "-o", "x.png", "--scale=2", "--scale=2"}, 2, "only one --scale"},
+        FailCase{
             "CellWidthSeven", {"png", "pic.bin", "-o", "x.png", "--cell-width", "7"}, 2, "--cell-width takes 8 or 9"},
-        ErrorCase{
+        FailCase{
             "BlinkWhat", {"png", "pic.bin", "-o", "x.png", "--blink", "off"}, 2, "--blink takes visible or hidden"},
-        ErrorCase{"GifTakesNoBlink", {"gif", "pic.bin", "-o", "x.gif", "--blink", "hidden"}, 2, "takes no --blink"},
-        ErrorCase{"ListTakesNoScale", {"list", "maps.wad", "--scale", "2"}, 2, "takes no --scale"},
-        ErrorCase{
+        FailCase{"GifTakesNoBlink", {"gif", "pic.bin", "-o", "x.gif", "--blink", "hidden"}, 2, "takes no --blink"},
+        FailCase{"ListTakesNoScale", {"list", "maps.wad", "--scale", "2"}, 2, "takes no --scale"},
+        FailCase{
             "ExportTakesNoBlink", {"export", "pic.bin", "-o", "x.ans", "--blink", "hidden"}, 2, "takes no --blink"},
-        ErrorCase{"PngTakesNoPrint", {"png", "pic.bin", "-o", "x.png", "--print"}, 2, "takes no --print"},
-        ErrorCase{"NotALumpName", {"png", "maps.wad", "TOOLONGNAME", "-o", "x.png"}, 2, "is not a lump name"},
-        ErrorCase{"BadValueBeforeMissingFile", {"png", "none.bin", "-o", "x.png", "--scale", "0"}, 2, "--scale"},
-        ErrorCase{"MissingFile", {"png", "none.bin", "-o", "x.png"}, 1, "'none.bin': no such file"},
-        ErrorCase{"NotAScreen", {"gif", "short.bin", "-o", "x.gif"}, 1, "neither a 4000-byte screen nor a WAD"},
-        ErrorCase{"LumpOfAScreenFile", {"png", "pic.bin", "ENDOOM", "-o", "x.png"}, 1, "'pic.bin'"},
-        ErrorCase{"NoScreenLump", {"png", "maps.wad", "-o", "x.png"}, 1, "no text-screen lump"},
-        ErrorCase{"NoSuchLump", {"gif", "maps.wad", "ENDOOM", "-o", "x.gif"}, 1, "no lump named ENDOOM"},
-        ErrorCase{"LumpNotAScreen", {"png", "maps.wad", "PLAYPAL", "-o", "x.png"}, 1, "not a 4000-byte screen"},
-        ErrorCase{"OutputTaken", {"png", "pic.bin", "-o", "taken.png"}, 1, "'taken.png' already exists (use --force"},
-        ErrorCase{"GifOutputTaken", {"gif", "pic.bin", "-o", "taken.png"}, 1, "already exists"},
-        ErrorCase{"OutputInAMissingFolder", {"png", "pic.bin", "-o", "no/such/x.png"}, 1, "'no/such/x.png': cannot"},
-        ErrorCase{"OutputIsAFolder", {"png", "pic.bin", "-o", ".", "--force"}, 1, "'.': not a regular file"},
-        ErrorCase{"OddValueEscaped", {"png", "pic.bin", "-o", "x.png", "--scale", "x\x1b[2J"}, 2, "not 'x\\x1B[2J'"}),
+        FailCase{"PngTakesNoPrint", {"png", "pic.bin", "-o", "x.png", "--print"}, 2, "takes no --print"},
+        FailCase{"NotALumpName", {"png", "maps.wad", "TOOLONGNAME", "-o", "x.png"}, 2, "is not a lump name"},
+        FailCase{"BadValueBeforeMissingFile", {"png", "none.bin", "-o", "x.png", "--scale", "0"}, 2, "--scale"},
+        FailCase{"MissingFile", {"png", "none.bin", "-o", "x.png"}, 1, "'none.bin': no such file"},
+        FailCase{"NotAScreen", {"gif", "short.bin", "-o", "x.gif"}, 1, "neither a 4000-byte screen nor a WAD"},
+        FailCase{"LumpOfAScreenFile", {"png", "pic.bin", "ENDOOM", "-o", "x.png"}, 1, "'pic.bin'"},
+        FailCase{"NoScreenLump", {"png", "maps.wad", "-o", "x.png"}, 1, "no text-screen lump"},
+        FailCase{"NoSuchLump", {"gif", "maps.wad", "ENDOOM", "-o", "x.gif"}, 1, "no lump named ENDOOM"},
+        FailCase{"LumpNotAScreen", {"png", "maps.wad", "PLAYPAL", "-o", "x.png"}, 1, "not a 4000-byte screen"},
+        FailCase{"OutputTaken", {"png", "pic.bin", "-o", "taken.png"}, 1, "'taken.png' already exists (use --force"},
+        FailCase{"GifOutputTaken", {"gif", "pic.bin", "-o", "taken.png"}, 1, "already exists"},
+        FailCase{"OutputInAMissingFolder", {"png", "pic.bin", "-o", "no/such/x.png"}, 1, "'no/such/x.png': cannot"},
+        FailCase{"OutputIsAFolder", {"png", "pic.bin", "-o", ".", "--force"}, 1, "'.': not a regular file"},
+        FailCase{"OddValueEscaped", {"png", "pic.bin", "-o", "x.png", "--scale", "x\x1b[2J"}, 2, "not 'x\\x1B[2J'"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EndoomPicture, ForceReplacesAnExistingOutputWithThePicture) {

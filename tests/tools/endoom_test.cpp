@@ -29,29 +29,15 @@ namespace {
 using support::kAnsiOfPc;
 using support::kPcPalette;
 
-// Every character value and every attribute value, blink bits included.
-Bytes all_values_screen() {
-  Bytes b(4000);
-  for (size_t cell = 0; cell < 2000; ++cell) {
-    b[cell * 2] = static_cast<uint8_t>(cell);
-    b[cell * 2 + 1] = static_cast<uint8_t>(cell * 7 + 3);
-  }
-  return b;
-}
-
 using support::directory_of;
 using support::lump_bytes;
 using support::only_lump_replaced;
 
 std::string cell_name(int col, int row) { return "cell " + std::to_string(col + 1) + "," + std::to_string(row + 1); }
 
-class EndoomTool : public ::testing::Test {
+class EndoomTool : public EndoomInDir {
  protected:
-  TempDir dir;
-  RunOptions here;  // run in the test's directory
-
-  void SetUp() override { here.cwd = dir.path(); }
-  Result run(const std::vector<std::string>& args) { return endoom(args, here); }
+  using EndoomInDir::run;
   Result run(const std::vector<std::string>& args, const Env& env) {
     RunOptions o = here;
     o.env = env;
@@ -452,30 +438,6 @@ std::vector<ArtCell> view_ansi_art(const Bytes& file, bool wrap_at_once, int& ro
   return grid;
 }
 
-uint8_t art_byte_for(uint8_t ch) {
-  // The cells a viewer would act on, and what they are drawn as instead.
-  switch (ch) {
-    case 0:
-      return ' ';
-    case 7:
-      return 0xF9;
-    case 8:
-      return 0xDB;
-    case 9:
-      return 'o';
-    case 10:
-      return 0xDB;
-    case 13:
-      return 0x0E;
-    case 26:
-      return 0x10;
-    case 27:
-      return 0x11;
-    default:
-      return ch;
-  }
-}
-
 TEST_F(EndoomTool, ExportWritesAnsiArtThatViewersShowAsTheScreen) {
   Bytes s = all_values_screen();
   write_file(dir / "pic.bin", s);
@@ -549,7 +511,7 @@ TEST_F(EndoomTool, ExportWritesAnsiArtThatViewersShowAsTheScreen) {
         SCOPED_TRACE(cell_name(col, row));
         uint8_t ch = s[static_cast<size_t>(row * 80 + col) * 2], attr = s[static_cast<size_t>(row * 80 + col) * 2 + 1];
         const ArtCell& cell = grid[static_cast<size_t>(row * 80 + col)];
-        ASSERT_EQ(cell.ch, art_byte_for(ch));
+        ASSERT_EQ(cell.ch, look_alike(ch));
         ASSERT_EQ(cell.fg, kAnsiOfPc[attr & 15]);
         ASSERT_EQ(cell.bg, kAnsiOfPc[(attr >> 4) & 7]);
         ASSERT_EQ(cell.blink, (attr & 0x80) != 0);
@@ -580,17 +542,6 @@ TEST_F(EndoomTool, ExportDatesTheRecordTodayAndLeavesBlankFields) {
 
 // ---- failures: their status, a message, nothing written ------------------
 
-// Status 1 for anything about the files, 2 for the command line itself.
-constexpr int kFiles = 1, kCommandLine = 2;
-
-struct FailCase {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  const char* message;  // part of the error line
-  friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class EndoomFailure : public EndoomTool, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(EndoomFailure, GivesItsStatusAMessageAndWritesNothing) {
@@ -607,15 +558,7 @@ TEST_P(EndoomFailure, GivesItsStatusAMessageAndWritesNothing) {
   write_file(dir / "taken.bin", bytes_of("keep me"));
   fs::create_directory(dir.path() / "folder");
   symlink("nowhere", (dir / "dangling.bin").c_str());
-  auto before = dir.snapshot();
-
-  Result r = run(c.args);
-  EXPECT_EQ(r.status, c.status) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("endoom: ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  EXPECT_EQ(dir.snapshot(), before);
+  expect_refused(c.args, c.status, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 extern char** environ;
@@ -126,6 +128,39 @@ Result endoom(const std::vector<std::string>& args, const RunOptions& options) {
   std::vector<std::string> argv = {ENDOOM_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv, options);
+}
+
+void EndoomInDir::expect_refused(const std::vector<std::string>& args, int status, const std::string& message) {
+  auto before = dir.snapshot();
+  Result r = run(args);
+  EXPECT_EQ(r.status, status) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("endoom: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(dir.snapshot(), before);
+}
+
+uint8_t look_alike(uint8_t ch) {
+  switch (ch) {
+    case 0:
+      return ' ';
+    case 7:
+      return 0xF9;
+    case 8:
+    case 10:
+      return 0xDB;
+    case 9:
+      return 'o';
+    case 13:
+      return 0x0E;
+    case 26:
+      return 0x10;
+    case 27:
+      return 0x11;
+    default:
+      return ch;
+  }
 }
 
 }  // namespace tools_test

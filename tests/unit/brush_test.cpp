@@ -28,14 +28,6 @@ Script seq(const std::vector<Script>& parts) {
 // The map's cell for a glyph: 32 to a row from (24, 8).
 Script choose(int code) { return Script().key(kF4).click(24 + code % 32, 8 + code / 32); }
 
-Script drag(std::vector<Place> path) {
-  Script s;
-  s.together().move(path[0].col, path[0].row).press(0).apart();
-  for (size_t i = 1; i < path.size(); ++i) s.move(path[i].col, path[i].row);
-  s.release(0);
-  return s;
-}
-
 // A document whose cell (1, 25) has attribute 0: Alt-P there in text
 // editing makes the paint attribute 0.
 Screen with_black_cell(int seed) {

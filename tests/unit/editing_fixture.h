@@ -64,6 +64,16 @@ struct Place {
 };
 inline std::ostream& operator<<(std::ostream& o, const Place& p) { return o << '(' << p.col << ", " << p.row << ')'; }
 
+// A drag of the left button along the path: the press with the move to its
+// first place, each further move, and the release, each on its own pass.
+inline script::Script drag(const std::vector<Place>& path) {
+  script::Script s;
+  s.together().move(path[0].col, path[0].row).press(0).apart();
+  for (size_t i = 1; i < path.size(); ++i) s.move(path[i].col, path[i].row);
+  s.release(0);
+  return s;
+}
+
 inline Place cursor() { return {pc::video.cursor_col, pc::video.cursor_row}; }
 
 // Cells where two screens differ, as places.

@@ -20,6 +20,7 @@
 #include "tests/unit/child_call.h"
 #include "tests/support/layer_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_screens.h"
 
 namespace {
 
@@ -27,19 +28,10 @@ namespace fs = std::filesystem;
 using child_call::within;
 using layer::LayerTest;
 
+using support::all_values_screen;
 using support::names_in;
 using support::read_file;
 using support::write_file;
-
-// Every character value and every attribute value, blink bits included.
-std::vector<uint8_t> all_values_image() {
-  std::vector<uint8_t> b(4000);
-  for (int cell = 0; cell < 2000; ++cell) {
-    b[static_cast<size_t>(cell) * 2] = static_cast<uint8_t>(cell);
-    b[static_cast<size_t>(cell) * 2 + 1] = static_cast<uint8_t>(cell * 7 + 3);
-  }
-  return b;
-}
 
 mode_t mode_of(const std::string& path) {
   struct stat st {};
@@ -74,7 +66,7 @@ TEST_F(EndoomFileTest, LoadsTheFirst4000BytesAndZeroesTheRest) {
 }
 
 TEST_F(EndoomFileTest, RoundTripByteForByte) {
-  std::vector<uint8_t> image = all_values_image();
+  std::vector<uint8_t> image = all_values_screen();
   write_file(dir.file("in.bin"), image);
   ASSERT_EQ(load_image(dir.file("in.bin").c_str()), 1);
   ASSERT_EQ(save_image(dir.file("out.bin").c_str()), 1);
@@ -115,7 +107,7 @@ TEST_F(EndoomFileTest, SaveOverALongerFileLeavesExactly4000Bytes) {
 }
 
 TEST_F(EndoomFileTest, LongerFileLoadsAndSavesAsItsFirst4000Bytes) {
-  std::vector<uint8_t> bytes = all_values_image();
+  std::vector<uint8_t> bytes = all_values_screen();
   std::vector<uint8_t> longer = bytes;
   longer.resize(5000, 0xEE);
   write_file(dir.file("wad-tail.bin"), longer);
@@ -125,7 +117,7 @@ TEST_F(EndoomFileTest, LongerFileLoadsAndSavesAsItsFirst4000Bytes) {
 }
 
 TEST_F(EndoomFileTest, ReadOnlyFileIsRefusedAndKept) {
-  std::vector<uint8_t> old = all_values_image();
+  std::vector<uint8_t> old = all_values_screen();
   write_file(dir.file("ro.bin"), old);
   ASSERT_EQ(chmod(dir.file("ro.bin").c_str(), 0444), 0);
   fill_pattern(6);
@@ -156,7 +148,7 @@ TEST_F(EndoomFileTest, OtherUnwritableNamesAreRefused) {
 }
 
 TEST_F(EndoomFileTest, WriteFailureKeepsTheOldFileAndLeavesNoTemporary) {
-  std::vector<uint8_t> old = all_values_image();
+  std::vector<uint8_t> old = all_values_screen();
   write_file(dir.file("full.bin"), old);
   fill_pattern(15);
   // A file size limit makes the write itself fail part way.

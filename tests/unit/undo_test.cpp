@@ -21,16 +21,6 @@ namespace {
 
 const uint16_t kUndo = alt('z'), kRedo = alt('y');
 
-
-// A held press, moves, and the release, each on its own pass.
-Script drag(std::vector<Place> path) {
-  Script s;
-  s.together().move(path[0].col, path[0].row).press(0).apart();
-  for (size_t i = 1; i < path.size(); ++i) s.move(path[i].col, path[i].row);
-  s.release(0);
-  return s;
-}
-
 // Before every case: 'q' typed at (5, 5), a change to undo when the case's
 // own action is no step.
 Script prior() { return Script().click(5, 5).text("q"); }
