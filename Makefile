@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 # Debian packages the editor needs to build, and those the tests need too.
 BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
-            freedoom deutex python3-omg
+            freedoom deutex python3-omg xvfb xdotool imagemagick
 
 .PHONY: all build run test deps sanitize fuzz bench clean
 
@@ -52,8 +52,9 @@ fuzz: deps
 
 bench:
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor
+	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor window_bench
 	@build-bench/bench/vellumix_bench build-bench/vellumix build-bench/bench/echo_floor /usr/bin/vim
+	@build-bench/bench/window_bench
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-bench

@@ -18,6 +18,12 @@ void print_usage() {
                "        load and display that file.\n"
                "        (You need to extract it from a WAD first.)\n"
                "\n"
+               "        VELLUMIX --window [--scale N] [filename]\n"
+               "        shows the screen in a window as VGA\n"
+               "        text mode draws it, N times its size\n"
+               "        (the largest that fits by default).\n"
+               "        F11: full screen, Shift-Insert: paste.\n"
+               "\n"
                "VELLUMIX v%s.%s %s\n"
                "%s\n",
                kVersionMajor, kVersionMinor, kCredit, kContact);

@@ -101,7 +101,9 @@ class XServerWindow : public ::testing::Test {
     }
     program_ = std::make_unique<xtest::Program>(
         std::vector<std::string>{VELLUMIX_BINARY, "--window", "pic.bin"},
-        std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy"}, dir_.string());
+        std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
+                                 std::string("LSAN_OPTIONS=suppressions=") + SYSTEM_LEAKS},
+        dir_.string());
     std::string id;
     xtest::eventually([&] {
       std::string out = x({"xdotool", "search", "--onlyvisible", "--name", "^VELLUMIX"});
