@@ -132,6 +132,8 @@ void WindowHost::draw(const pc::Video& video) {
 
 void WindowHost::present() {
   needs_present_ = false;
+  // Nothing drawn: no phase to wake for either, until the next frame.
+  phase_due_ = -1;
   if (!window_ || !video_) return;
   std::string title = window_title(settings_.file_name);
   if (title != title_) {

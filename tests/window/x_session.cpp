@@ -129,6 +129,8 @@ Program::Program(const std::vector<std::string>& argv, const std::vector<std::st
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    // Only the display given: not the offscreen driver of in-process tests.
+    unsetenv("SDL_VIDEODRIVER");
     for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, 0);
