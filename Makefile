@@ -21,7 +21,8 @@ INSTALL_FROM ?= $(RELEASE)
 # and desktop-file-utils check the manual pages and the desktop entry).
 BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
-            libpng-dev libgif-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils ansilove
+            libpng-dev libgif-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils ansilove \
+            xvfb xdotool imagemagick
 
 .PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall
 
@@ -64,9 +65,10 @@ fuzz: deps
 
 bench:
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor endoom picture_bench
+	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor endoom picture_bench window_bench
 	@build-bench/bench/vellumix_bench build-bench/vellumix build-bench/bench/echo_floor /usr/bin/vim
 	@build-bench/bench/picture_bench build-bench/endoom
+	@build-bench/bench/window_bench
 
 install:
 	@bash .ci/ensure-packages $(BUILD_PACKAGES)

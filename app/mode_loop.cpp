@@ -64,6 +64,7 @@ void mode_loop(char* name) {
       }
       continue;
     }
-    pc::idle();
+    // Closing the window here asks the quit question, as Esc does.
+    pc::idle(pc::OnClose::Esc);
   }
 }

@@ -156,7 +156,8 @@ int16_t text_mode(char* name) {
         row = static_cast<int16_t>(r);
         go_to(col, row);
       } else {
-        pc::idle();
+        // Closing the window here asks the quit question, as Esc does.
+        pc::idle(pc::OnClose::Esc);
       }
     }
 

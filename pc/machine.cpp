@@ -16,6 +16,8 @@ bool break_pending = false;
 bool copy_due_pending = false;
 bool copy_due_now = false;  // the break being handled
 int hang_up_status = -1;  // -1: none pending
+int close_status = -1;    // a close request's hang-up status; -1: none
+bool close_is_esc = false;  // inside an idle(OnClose::Esc)
 bool servicing = false;
 std::FILE* out_stream = nullptr;
 std::FILE* err_stream = nullptr;
@@ -38,12 +40,31 @@ void reset_machine() {
   copy_due_pending = false;
   copy_due_now = false;
   hang_up_status = -1;
+  close_status = -1;
+  close_is_esc = false;
   servicing = false;
 }
+
+namespace {
+
+// The Esc key word, as the BIOS gives it, typed without shift keys.
+constexpr uint16_t kEscWord = 0x011B;
+
+void act_on_close_request() {
+  if (close_status < 0) return;
+  int status = close_status;
+  close_status = -1;
+  // A full keyboard buffer cannot take the Esc: the hang-up loses nothing.
+  if (close_is_esc && store_key(kEscWord, 0)) return;
+  take_hang_up(status);
+}
+
+}  // namespace
 
 void service_signals() {
   // A handler's own queries must not run it again.
   if (servicing) return;
+  act_on_close_request();
   if (hang_up_status >= 0) {
     int status = hang_up_status;
     hang_up_status = -1;
@@ -65,17 +86,21 @@ void service_signals() {
   }
 }
 
-bool signal_pending() { return !servicing && (break_pending || hang_up_status >= 0); }
+bool signal_pending() { return !servicing && (break_pending || hang_up_status >= 0 || close_status >= 0); }
 bool break_copy_due() { return copy_due_now; }
 
 // A draw may hand over a signal the host noted meanwhile; it is acted on
 // before anything waits.
-void idle() {
+void idle(OnClose on_close) {
+  // A break handler's own waits inside this one say for themselves.
+  bool outer = close_is_esc;
+  close_is_esc = on_close == OnClose::Esc;
   service_signals();
   current_host->draw(video);
   service_signals();
   while (!current_host->wait(-1)) service_signals();
   service_signals();
+  close_is_esc = outer;
 }
 
 void wait_for_key() {
@@ -112,6 +137,9 @@ void take_break(bool copy_due) {
 }
 void take_hang_up(int status) {
   if (hang_up_status < 0) hang_up_status = status;
+}
+void take_close_request(int status) {
+  if (close_status < 0) close_status = status;
 }
 
 void end_program(int status) {

@@ -14,9 +14,13 @@ Host& host();
 // Fresh machine: video, keyboard, mouse driver, hooks, pending signals.
 void reset_machine();
 
+// What a close request of the program's window is while a loop idles: the
+// Esc key (the loops whose Esc asks the quit question) or the hang-up.
+enum class OnClose { HangUp, Esc };
+
 // Draw the current video memory, then block until at least one input event
 // has been taken. Every polling loop calls this when a pass finds nothing.
-void idle();
+void idle(OnClose on_close = OnClose::HangUp);
 // Block for key input (read_key and read_char wait through this).
 void wait_for_key();
 void pause_ms(unsigned ms);
@@ -39,7 +43,11 @@ void set_hang_up_handler(HangUpHandler handler);
 // program (rather than typed) is due the emergency copy: copy_due says so.
 void take_break(bool copy_due = false);
 void take_hang_up(int status);
-// A break or hang-up handed over and not yet acted on. A host's wait returns
+// The user asked to close the program's window. Held like a break: taken
+// as the Esc key inside an idle() that says so, anywhere else as the
+// hang-up with this status.
+void take_close_request(int status);
+// A break, hang-up or close request handed over and not yet acted on. A host's wait returns
 // at once while this holds, so nothing blocks with one outstanding.
 bool signal_pending();
 // While the break handler runs: whether its break is due the emergency copy.

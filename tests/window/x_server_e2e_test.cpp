@@ -1,0 +1,210 @@
+// The built editor's window on a real X server (Xvfb), driven by xdotool
+// and read back with ImageMagick's import: what it shows is the rasteriser's
+// picture of the document pixel for pixel (the pointer's and the cursor's
+// cells aside), it types, saves, paints and quits, its title names the file,
+// and it uses no processor time while idle with a blinking cell on screen.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/window/x_session.h"
+#include "vga/text_raster.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+using Screen = std::vector<uint8_t>;
+using CellSet = std::set<std::pair<int, int>>;  // 1-based (col, row)
+
+Screen read_screen(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return Screen((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Every cell against the rasteriser's picture of the screen at this scale,
+// a blinking cell in either phase; the cells given are not looked at.
+// Returns the cells that differ.
+int cells_differing(const xtest::Image& img, const Screen& screen, const CellSet& aside, std::string& first) {
+  if (screen.size() != vga::kTextScreenBytes || img.width <= 0 || img.width % 720 != 0 || img.width / 720 * 400 != img.height) {
+    first = "size " + std::to_string(img.width) + "x" + std::to_string(img.height);
+    return -1;
+  }
+  const int scale = img.width / 720;
+  vga::RasterOptions o;
+  o.scale = scale;
+  const size_t stride = static_cast<size_t>(img.width) * 3;
+  std::vector<uint8_t> shown(stride * img.height), hidden(stride * img.height);
+  vga::render_rgb(screen.data(), o, shown.data(), stride);
+  o.blink_visible = false;
+  vga::render_rgb(screen.data(), o, hidden.data(), stride);
+  int differing = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      if (aside.count({col, row})) continue;
+      bool same_shown = true, same_hidden = true;
+      for (int y = (row - 1) * 16 * scale; y < row * 16 * scale; ++y) {
+        size_t from = y * stride + static_cast<size_t>((col - 1) * 9 * scale) * 3;
+        size_t n = static_cast<size_t>(9 * scale) * 3;
+        same_shown = same_shown && std::equal(&img.rgb[from], &img.rgb[from] + n, &shown[from]);
+        same_hidden = same_hidden && std::equal(&img.rgb[from], &img.rgb[from] + n, &hidden[from]);
+      }
+      if (!same_shown && !same_hidden && differing++ == 0)
+        first = "cell (" + std::to_string(col) + ", " + std::to_string(row) + ")";
+    }
+  }
+  return differing;
+}
+
+Screen test_screen() {
+  Screen s(4000);
+  for (int i = 0; i < 2000; ++i) {
+    s[i * 2] = static_cast<uint8_t>(0xB0 + i % 48);  // shades and line drawing: the 9th column shows
+    s[i * 2 + 1] = static_cast<uint8_t>(0x10 + i % 0x70);
+  }
+  s[(10 * 80 + 20) * 2 + 1] = 0x8E;  // one blinking cell
+  return s;
+}
+
+class XServerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing;
+    if (!xtest::tools_present(missing)) GTEST_SKIP() << "needs " << missing << " (apt-get install xvfb xdotool imagemagick)";
+    server_ = std::make_unique<xtest::XServer>();
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    char tmpl[] = "/tmp/vellumix-x-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    program_.reset();
+    server_.reset();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  std::string x(const std::vector<std::string>& argv) { return xtest::run(server_->display(), argv); }
+
+  // The window's id once it is mapped.
+  std::string start(const Screen& screen) {
+    {
+      std::ofstream f(dir_ / "pic.bin", std::ios::binary);
+      f.write(reinterpret_cast<const char*>(screen.data()), static_cast<std::streamsize>(screen.size()));
+    }
+    program_ = std::make_unique<xtest::Program>(
+        std::vector<std::string>{VELLUMIX_BINARY, "--window", "pic.bin"},
+        std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
+                                 std::string("LSAN_OPTIONS=suppressions=") + SYSTEM_LEAKS},
+        dir_.string());
+    std::string id;
+    xtest::eventually([&] {
+      std::string out = x({"xdotool", "search", "--onlyvisible", "--name", "^VELLUMIX"});
+      id = out.substr(0, out.find('\n'));
+      return !id.empty();
+    });
+    return id;
+  }
+
+  // Moves the X pointer to the middle of a cell of the window.
+  void point_at(const std::string& id, int scale, int col, int row) {
+    x({"xdotool", "mousemove", "--window", id, std::to_string(((col - 1) * 9 + 4) * scale),
+       std::to_string(((row - 1) * 16 + 8) * scale)});
+  }
+
+  std::unique_ptr<xtest::XServer> server_;
+  std::unique_ptr<xtest::Program> program_;
+  fs::path dir_;
+};
+
+TEST_F(XServerWindow, ShowsTheScreenPixelExactTypesSavesPaintsIdlesAndQuits) {
+  const Screen original = test_screen();
+  const std::string id = start(original);
+  ASSERT_FALSE(id.empty()) << "no window";
+  EXPECT_EQ(x({"xdotool", "getwindowname", id}), "VELLUMIX - pic.bin\n");
+
+  // The window's scale: the largest that fits 1920x1080 is 2.
+  xtest::Image img;
+  ASSERT_TRUE(xtest::eventually([&] {
+    img = xtest::grab(server_->display(), id);
+    return img.width > 0;
+  }));
+  ASSERT_EQ(img.width, 1440);
+  ASSERT_EQ(img.height, 800);
+  const int scale = 2;
+
+  // The pointer to a cell of its own, then a key for the banner.
+  point_at(id, scale, 70, 20);
+  x({"xdotool", "key", "space"});
+  const CellSet aside{{70, 20}, {1, 1}};  // the pointer, the text cursor
+  std::string first;
+  int differing = -1;
+  EXPECT_TRUE(xtest::eventually([&] {
+    differing = cells_differing(xtest::grab(server_->display(), id), original, aside, first);
+    return differing == 0;
+  })) << differing << " cells differ, the first " << first;
+
+  // Idle with a blinking cell and the cursor on screen.
+  double before = program_->cpu_ms();
+  std::this_thread::sleep_for(3s);
+  double idle_ms = program_->cpu_ms() - before;
+  RecordProperty("idle_cpu_ms_over_3s", std::to_string(idle_ms));
+  std::printf("idle, one blinking cell and the cursor: %.2f ms of processor time over 3 s\n", idle_ms);
+  EXPECT_LT(idle_ms, 30.0) << "well under 1% of a processor over 3 s";
+
+  // Type, paint a cell in drawing mode, move away, save.
+  x({"xdotool", "type", "--delay", "20", "Hi"});
+  x({"xdotool", "key", "ctrl+d"});
+  point_at(id, scale, 40, 12);
+  x({"xdotool", "click", "1"});
+  point_at(id, scale, 70, 20);
+  x({"xdotool", "key", "F2"});
+  x({"xdotool", "key", "Return"});
+  Screen saved;
+  ASSERT_TRUE(xtest::eventually([&] {
+    saved = read_screen(dir_ / "pic.bin");
+    return saved.size() == 4000 && saved[0] == 'H';
+  })) << "F2, Enter saved the file";
+  EXPECT_EQ(saved[2], 'i');
+  EXPECT_NE(saved[((12 - 1) * 80 + 39) * 2 + 1], original[((12 - 1) * 80 + 39) * 2 + 1]) << "the click painted";
+  EXPECT_EQ(saved[((13 - 1) * 80 + 39) * 2 + 1], original[((13 - 1) * 80 + 39) * 2 + 1]);
+
+  // What the window shows now is the saved document.
+  EXPECT_TRUE(xtest::eventually([&] {
+    differing = cells_differing(xtest::grab(server_->display(), id), saved, {{70, 20}}, first);
+    return differing == 0;
+  })) << differing << " cells differ, the first " << first;
+
+  x({"xdotool", "key", "Escape"});
+  x({"xdotool", "type", "y"});
+  EXPECT_EQ(program_->wait_exit(10s), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "pic.bin.save")) << "a saved document leaves no copy";
+}
+
+TEST_F(XServerWindow, ATerminateSignalLeavesTheChangedDocumentInACopy) {
+  const std::string id = start(test_screen());
+  ASSERT_FALSE(id.empty()) << "no window";
+  point_at(id, 2, 70, 20);
+  x({"xdotool", "key", "space"});
+  x({"xdotool", "type", "Q"});
+  // The typed Q shows (in the typing colours): the program has it.
+  std::string first;
+  ASSERT_TRUE(xtest::eventually([&] {
+    return cells_differing(xtest::grab(server_->display(), id), test_screen(), {{70, 20}, {2, 1}}, first) == 1 &&
+           first == "cell (1, 1)";
+  }));
+  kill(program_->pid(), SIGTERM);
+  EXPECT_EQ(program_->wait_exit(10s), 128 + SIGTERM);
+  Screen copy = read_screen(dir_ / "pic.bin.save");
+  ASSERT_EQ(copy.size(), 4000u);
+  EXPECT_EQ(copy[0], 'Q');
+}
+
+}  // namespace

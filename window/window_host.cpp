@@ -1,0 +1,416 @@
+#include "window/window_host.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/machine.h"
+#include "pc/video.h"
+#include "sound/speaker.h"
+#include "terminal/hand_over.h"
+#include "terminal/signals.h"
+#include "vga/text_raster.h"
+#include "window/clipboard_paste.h"
+#include "window/signal_wake.h"
+#include "window/window_title.h"
+
+namespace window {
+namespace {
+
+using term::InputEvent;
+using term::MouseButton;
+
+constexpr int kColumns = vga::kTextColumns, kRows = vga::kTextRows;
+
+vga::RasterOptions raster_options(const ScreenPicture& p, int scale) {
+  vga::RasterOptions o;
+  o.cell_width = kCellWidth;
+  o.scale = scale;
+  o.blink_visible = p.blink_visible;
+  o.cursor_shown = p.cursor_shown;
+  o.cursor_column = p.cursor_column;
+  o.cursor_row = p.cursor_row;
+  return o;
+}
+
+MouseButton driver_button(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return MouseButton::Left;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::Right;
+    default:
+      return MouseButton::Middle;
+  }
+}
+
+}  // namespace
+
+bool WindowHost::start_video(std::string& why) {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  // Where none of these says where to draw, SDL would settle for its
+  // offscreen driver and draw where no one sees; a driver named in
+  // SDL_VIDEODRIVER is taken at its word.
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    why = "no display to open a window on (DISPLAY is not set)";
+    return false;
+  }
+  // Break, hang-up and suspend are the program's own; without a joystick
+  // or sensor subsystem open, SDL's event wait truly sleeps.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The picture is drawn pixel for pixel into the window's own surface: no
+  // graphics library is loaded to copy it there.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // An X display alone: the X server it names, and no other driver's try.
+  if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const char* display = std::getenv("DISPLAY");
+    why = std::string("the display ") + (display && *display ? std::string(display) + " " : "") +
+          "would not open: " + SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (unseen && !set("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    why = std::string("the display would not open: SDL found only its ") + driver + " driver";
+    return false;
+  }
+  return true;
+}
+
+WindowHost::WindowHost(const Settings& settings) : settings_(settings) {
+  // The emergency copy's note is kept to be shown when the run ends.
+  error_stream_ = open_memstream(&error_text_, &error_size_);
+  if (error_stream_) pc::set_standard_streams(nullptr, error_stream_);
+}
+
+WindowHost::~WindowHost() {
+  if (row_surface_) SDL_FreeSurface(row_surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (error_stream_) {
+    pc::set_standard_streams(nullptr, nullptr);
+    std::fclose(error_stream_);
+  }
+  std::free(error_text_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowHost::open_window() {
+  int scale = settings_.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    scale = fitting_scale(usable.w, usable.h);
+  }
+  scale = std::clamp(scale, 1, kMaxScale);
+  title_ = window_title(settings_.file_name);
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
+                             kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (!window_) return false;
+  SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
+  SDL_StartTextInput();
+  wake_on_signals();
+  clock_ = BlinkClock(now_ms());
+  return true;
+}
+
+void WindowHost::draw(const pc::Video& video) {
+  video_ = &video;
+  if (!window_ && !failed_ && !open_window()) {
+    failed_ = true;
+    std::fprintf(stderr, "vellumix: the window would not open: %s\n", SDL_GetError());
+    pc::take_hang_up(1);
+  }
+  present();
+}
+
+void WindowHost::present() {
+  needs_present_ = false;
+  // Nothing drawn: no phase to wake for either, until the next frame.
+  phase_due_ = -1;
+  if (!window_ || !video_) return;
+  std::string title = window_title(settings_.file_name);
+  if (title != title_) {
+    title_ = title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+  bool whole = false;
+  if (!surface_) {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_) return;
+    placement_ = place_picture(surface_->w, surface_->h);
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    shown_.forget();
+    whole = true;
+  }
+  const int cell_w = kCellWidth * placement_.scale, cell_h = kCellHeight * placement_.scale;
+  const int row_w = kColumns * cell_w;
+  if (!row_surface_ || row_surface_->w != row_w || row_surface_->h != cell_h) {
+    if (row_surface_) SDL_FreeSurface(row_surface_);
+    row_pixels_.assign(static_cast<size_t>(row_w) * cell_h * 3, 0);
+    row_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(row_pixels_.data(), row_w, cell_h, 24, row_w * 3,
+                                                      SDL_PIXELFORMAT_RGB24);
+    if (!row_surface_) return;
+  }
+
+  const int64_t now = now_ms();
+  ScreenPicture wanted;
+  std::memcpy(wanted.bytes, video_->bytes, sizeof wanted.bytes);
+  wanted.blink_visible = clock_.blink_visible(now);
+  wanted.cursor_shown = video_->cursor_visible && clock_.cursor_on(now);
+  wanted.cursor_column = video_->cursor_col - 1;
+  wanted.cursor_row = video_->cursor_row - 1;
+  RowSpan spans[kRows];
+  bool changed = shown_.update(wanted, spans);
+  phase_due_ = clock_.next_change_ms(now, vga::has_blinking_cell(wanted.bytes), video_->cursor_visible);
+  if (!changed && !whole) return;
+
+  const vga::RasterOptions options = raster_options(wanted, placement_.scale);
+  const size_t stride = static_cast<size_t>(row_w) * 3;
+  SDL_Rect rects[kRows];
+  int count = 0;
+  for (int row = 0; row < kRows; ++row) {
+    const RowSpan& span = spans[row];
+    if (span.empty()) continue;
+    for (int column = span.first; column <= span.last; ++column) {
+      vga::render_cell_rgb(wanted.bytes, options, column, row, row_pixels_.data() + static_cast<size_t>(column) * cell_w * 3,
+                           stride);
+    }
+    SDL_Rect from{span.first * cell_w, 0, (span.last - span.first + 1) * cell_w, cell_h};
+    SDL_Rect to{placement_.x + from.x, placement_.y + row * cell_h, from.w, from.h};
+    SDL_BlitSurface(row_surface_, &from, surface_, &to);
+    rects[count++] = to;
+  }
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  }
+}
+
+void WindowHost::take_key(const term::keys::Stroke& stroke) {
+  if (!stroke.known()) return;
+  InputEvent event;
+  event.kind = InputEvent::Kind::Key;
+  event.key = stroke.word;
+  event.shift = stroke.shift;
+  pending_.push_back(event);
+}
+
+void WindowHost::take_mouse(InputEvent::Kind kind, MouseButton button, int x, int y) {
+  int col = 1, row = 1;
+  cell_under(placement_, x, y, col, row);
+  // Over the picture the program's own pointer cell is the pointer.
+  bool over = over_picture(placement_, x, y);
+  if (over != pointer_hidden_) {
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+    pointer_hidden_ = over;
+  }
+  if (kind == InputEvent::Kind::MouseMove) {
+    // As a terminal reports motion: once for each cell entered.
+    if (col == pointer_col_ && row == pointer_row_) return;
+  }
+  pointer_col_ = col;
+  pointer_row_ = row;
+  InputEvent event;
+  event.kind = kind;
+  event.button = button;
+  event.col = col;
+  event.row = row;
+  pending_.push_back(event);
+}
+
+void WindowHost::take_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      pc::take_close_request(kCloseStatus);
+      return;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+          redraw_whole();
+          needs_present_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keys_.focus_lost();
+          break;
+        default:
+          break;
+      }
+      return;
+    case SDL_KEYDOWN: {
+      KeyAction action = keys_.key_down(event.key.keysym, event.key.repeat != 0);
+      if (action.kind == KeyAction::Kind::Key) take_key(action.stroke);
+      if (action.kind == KeyAction::Kind::FullScreen) toggle_full_screen();
+      if (action.kind == KeyAction::Kind::Paste) paste_clipboard();
+      return;
+    }
+    case SDL_KEYUP:
+      take_key(keys_.key_up(event.key.keysym));
+      return;
+    case SDL_TEXTINPUT: {
+      std::vector<term::keys::Stroke> strokes;
+      keys_.text(event.text.text, strokes);
+      for (const auto& s : strokes) take_key(s);
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      take_mouse(InputEvent::Kind::MouseMove, MouseButton::None, event.motion.x, event.motion.y);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      MouseButton button = driver_button(event.button.button);
+      if (button == MouseButton::Middle) return;  // moves nothing, as at a terminal
+      take_mouse(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MousePress : InputEvent::Kind::MouseRelease,
+                 button, event.button.x, event.button.y);
+      return;
+    }
+    default:
+      if (event.type != 0 && event.type == wake_on_signals()) act_on_signals();
+      return;
+  }
+}
+
+void WindowHost::toggle_full_screen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_whole();
+  needs_present_ = true;
+}
+
+void WindowHost::paste_clipboard() {
+  char* text = SDL_GetClipboardText();
+  if (!text) return;
+  std::vector<InputEvent> events = paste_events(text);
+  SDL_free(text);
+  pending_.insert(pending_.end(), events.begin(), events.end());
+}
+
+// Breaks and hang-ups go to pc, which acts on them at its next query or
+// wait; a suspend stops the process until it is continued.
+void WindowHost::act_on_signals() {
+  namespace signals = term::signals;
+  unsigned noted = signals::take();
+  if (noted & signals::kEnding) {
+    ended_by_signal_ = true;
+    pc::take_hang_up(128 + signals::ending_signal());
+    return;
+  }
+  if (noted & signals::kBreak) pc::take_break(true);
+  if (noted & signals::kSuspend) {
+    signals::stop_self();
+    signals::forget(signals::kContinue);
+  }
+  if (noted & (signals::kSuspend | signals::kContinue)) {
+    redraw_whole();
+    needs_present_ = true;
+  }
+}
+
+// As the terminal host hands over: every key at once, but the program sees
+// each mouse event on a pass of its own; a key that finds the keyboard
+// buffer full waits for the next wait when something was taken before it.
+bool WindowHost::hand_over_pending(bool& stop) {
+  bool handed = false;
+  while (!pending_.empty()) {
+    InputEvent event = pending_.front();
+    term::HandOver result = term::hand_over(event);
+    if (result == term::HandOver::KeyboardFull && handed) {
+      stop = true;
+      break;
+    }
+    pending_.pop_front();
+    if (result == term::HandOver::Taken) {
+      handed = true;
+      if (event.kind != InputEvent::Kind::Key && !pending_.empty()) {
+        stop = true;
+        break;
+      }
+    }
+  }
+  return handed;
+}
+
+bool WindowHost::wait(int64_t deadline_ms) {
+  if (pc::signal_pending()) return true;
+  // Waiting on the user alone: no sound device stays open meanwhile.
+  if (deadline_ms < 0) speaker::settle();
+  bool stop = false;
+  bool handed = hand_over_pending(stop);
+  if (stop || pc::signal_pending()) return true;
+  for (;;) {
+    int64_t now = now_ms();
+    if (needs_present_ || (phase_due_ >= 0 && now >= phase_due_)) {
+      // Not input: the wait goes on after the redraw.
+      present();
+      continue;
+    }
+    if (handed) return true;
+    if (deadline_ms >= 0 && now >= deadline_ms) return false;
+    int64_t until = deadline_ms;
+    if (phase_due_ >= 0 && (until < 0 || phase_due_ < until)) until = phase_due_;
+    SDL_Event event;
+    int got = until < 0 ? SDL_WaitEvent(&event)
+                        : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(until - now, 1 << 30)));
+    if (!got) continue;
+    take_event(event);
+    while (SDL_PollEvent(&event)) take_event(event);
+    if (hand_over_pending(stop)) handed = true;
+    if (stop || pc::signal_pending()) return true;
+  }
+}
+
+void WindowHost::tone_on(unsigned hz) { speaker::tone_on(hz); }
+void WindowHost::tone_off() { speaker::tone_off(); }
+
+int64_t WindowHost::now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void WindowHost::give_back() {
+  if (pointer_hidden_) SDL_ShowCursor(SDL_ENABLE);
+  pointer_hidden_ = false;
+}
+
+void WindowHost::show_message(const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "VELLUMIX", text.c_str(), window_);
+}
+
+void WindowHost::finish_run() {
+  std::string said;
+  if (error_stream_) {
+    std::fflush(error_stream_);
+    said.assign(error_text_ ? error_text_ : "", error_size_);
+    pc::set_standard_streams(nullptr, nullptr);
+    std::fclose(error_stream_);
+    error_stream_ = nullptr;
+  }
+  if (!said.empty()) {
+    std::fwrite(said.data(), 1, said.size(), stderr);
+    std::fflush(stderr);
+    // A signal's end may have no one to click the box away.
+    if (!ended_by_signal_ && window_) show_message(said);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  surface_ = nullptr;
+}
+
+void WindowHost::end_process(int status) {
+  finish_run();
+  std::fflush(stdout);
+  SDL_Quit();
+  std::exit(status);
+}
+
+}  // namespace window

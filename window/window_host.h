@@ -1,0 +1,102 @@
+// The second host: the virtual PC's text mode in an SDL2 window, drawn as
+// VGA hardware draws it (vga/text_raster.h), with SDL's keys, text, mouse
+// and clipboard handed to pc as the terminal host hands over its input.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+#include "terminal/input_event.h"
+#include "window/blink_clock.h"
+#include "window/key_translation.h"
+#include "window/layout.h"
+#include "window/shown_screen.h"
+
+namespace window {
+
+struct Settings {
+  int scale = 0;                    // 0: the largest whole scale that fits the display
+  const char* file_name = nullptr;  // the program's current file name, read at every draw
+};
+
+// A close request of the window hangs up with this status when it does.
+constexpr int kCloseStatus = 0;
+
+class WindowHost : public pc::Host {
+ public:
+  // Starts SDL's video (only it: the speaker starts audio itself); false
+  // with the reason when there is no display.
+  static bool start_video(std::string& why);
+
+  // After start_video. Nothing shows until the first draw.
+  explicit WindowHost(const Settings& settings);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  bool pointing_device() override { return true; }
+  void draw(const pc::Video& video) override;
+  bool wait(int64_t deadline_ms) override;
+  void tone_on(unsigned hz) override;
+  void tone_off() override;
+  int64_t now_ms() override;
+  void give_back() override;
+  [[noreturn]] void end_process(int status) override;
+
+  SDL_Window* sdl_window() const { return window_; }
+  Placement placement() const { return placement_; }
+  // When blink or the cursor next changes the picture (-1: nothing will).
+  int64_t next_phase_ms() const { return phase_due_; }
+
+ protected:
+  // Shows what the program said at its end (the emergency copy's name).
+  virtual void show_message(const std::string& text);
+  // The end of the run short of leaving the process: what the program
+  // wrote to standard error goes to the real one and, unless a signal
+  // ended the run, to a message box; then the window closes.
+  void finish_run();
+  // Input taken from SDL that pc has not been handed yet.
+  bool holding_input() const { return !pending_.empty(); }
+
+ private:
+  bool open_window();
+  void present();
+  void redraw_whole() { surface_ = nullptr; }
+  void take_event(const SDL_Event& event);
+  void take_key(const term::keys::Stroke& stroke);
+  void take_mouse(term::InputEvent::Kind kind, term::MouseButton button, int x, int y);
+  void act_on_signals();
+  bool hand_over_pending(bool& stop);
+  void toggle_full_screen();
+  void paste_clipboard();
+
+  Settings settings_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's; null: get it again and draw it whole
+  SDL_Surface* row_surface_ = nullptr;  // one row of cells, RGB, at the picture's scale
+  std::vector<uint8_t> row_pixels_;
+  Placement placement_;
+  BlinkClock clock_;
+  ShownScreen shown_;
+  const pc::Video* video_ = nullptr;
+  std::string title_;
+  int64_t phase_due_ = -1;  // when blink or the cursor next changes the picture
+  bool failed_ = false;     // the window could not be opened
+  bool needs_present_ = false;
+  bool pointer_hidden_ = false;
+  bool ended_by_signal_ = false;
+  int pointer_col_ = 0, pointer_row_ = 0;
+  KeyTranslator keys_;
+  std::deque<term::InputEvent> pending_;
+  // The program's standard error while the window is open.
+  std::FILE* error_stream_ = nullptr;
+  char* error_text_ = nullptr;
+  size_t error_size_ = 0;
+};
+
+}  // namespace window

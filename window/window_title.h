@@ -1,0 +1,12 @@
+// The window's title: "VELLUMIX - NAME" with the current file name, or
+// "VELLUMIX" without one.
+#pragma once
+#include <string>
+
+namespace window {
+
+// The name is shown as the file system spells it; a byte that is not UTF-8
+// or a control character shows as ?.
+std::string window_title(const char* file_name);
+
+}  // namespace window
