@@ -406,10 +406,12 @@ void WindowHost::finish_run() {
   surface_ = nullptr;
 }
 
+// The sound library is left to the speaker's own end at exit, which first
+// waits for its device to close: quitting it here as well raced that close
+// and could hang the end of the program.
 void WindowHost::end_process(int status) {
   finish_run();
   std::fflush(stdout);
-  SDL_Quit();
   std::exit(status);
 }
 
