@@ -17,7 +17,6 @@
 #include "tools/endoom_files.h"
 #include "tools/picture_files.h"
 #include "tools/sauce.h"
-#include "tools/whole_output.h"
 #include "tools/screen_show.h"
 #include "tools/xbin_output.h"
 #include "wad/wad_directory.h"
@@ -247,7 +246,7 @@ void write_picture(const Command& c, std::vector<uint8_t> (*encode)(const uint8_
   std::vector<uint8_t> screen = picture_source(c);
   std::vector<uint8_t> bytes = encode(screen.data(), options);
   if (bytes.empty()) fail(kFileFailure, "not enough memory for the picture");
-  write_whole_output(c.output, bytes, c.force);
+  write_output(c.output, bytes, c.force);
   say("wrote " + escaped(c.output) + " (" + std::to_string(vga::frame_width(options)) + "x" +
       std::to_string(vga::frame_height(options)) + ")");
 }

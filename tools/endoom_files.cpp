@@ -1,6 +1,7 @@
 #include "tools/endoom_files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,21 @@
 
 namespace endoom {
 namespace {
+
+[[noreturn]] void exists(const std::string& path) {
+  fail(kFileFailure, quoted(path) + " already exists (use --force to replace it)");
+}
+
+// Gives the finished file its name unless that name is taken: atomically
+// where the file system can, else by a hard link, which refuses a taken
+// name just as well.
+int take_name(const std::string& temp, const std::string& path) {
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (link(temp.c_str(), path.c_str()) != 0) return errno;
+  unlink(temp.c_str());
+  return 0;
+}
 
 // Closes the descriptor on every way out.
 struct OpenFile {
@@ -154,19 +170,38 @@ void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bo
     }
     return;
   }
-  // O_EXCL makes "never over an existing file" hold even against a file
-  // that appears meanwhile, and refuses a symbolic link of that name.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) fail(kFileFailure, quoted(path) + " already exists (use --force to replace it)");
-    fail(kFileFailure, quoted(path) + ": cannot be created: " + std::strerror(errno));
+  // The new file is written under a temporary name beside it and only then
+  // given its name, which never replaces a file that took that name
+  // meanwhile: it appears whole or not at all.
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) exists(path);
+  size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string temp = directory + "/.endoom-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) fail(kFileFailure, quoted(path) + ": cannot be created: " + std::strerror(errno));
+  mode_t mask = umask(0);
+  umask(mask);
+  bool ok = write_all_at(fd, bytes.data(), bytes.size(), 0) && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
   }
-  bool ok = write_all_at(fd, bytes.data(), bytes.size(), 0) && fsync(fd) == 0;
-  int saved = errno;
-  ok = close(fd) == 0 && ok;
+  if (ok) {
+    error = take_name(temp, path);
+    ok = error == 0;
+  }
   if (!ok) {
-    unlink(path.c_str());
-    fail(kFileFailure, quoted(path) + ": cannot be written: " + std::strerror(saved));
+    unlink(temp.c_str());
+    if (error == EEXIST) exists(path);
+    fail(kFileFailure, quoted(path) + ": cannot be written: " + std::strerror(error));
+  }
+  // The new name itself is made to last as well.
+  int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
   }
 }
 

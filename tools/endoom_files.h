@@ -63,9 +63,10 @@ std::vector<uint8_t> screen_lump_bytes(const WadFile& wad, int index);
 // text-screen lump) or FILE.wad:LUMP when no file has the whole name.
 std::vector<uint8_t> read_screen_source(const std::string& path);
 
-// A file written where none was (or over one with force): a new file is
-// created exclusively, so an existing name, a dangling link included, is
-// refused; a failure leaves nothing behind.
+// A file written where none was (or over one with force, through the safe
+// save): a new file is written under a temporary name and then given its
+// name, so it appears whole or not at all; an existing name, a dangling
+// link included, is refused, and a failure leaves nothing behind.
 void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bool force);
 
 // The screen into the WAD as lump `index`, or with index -1 as a new lump
