@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "vga/text_raster.h"
+
 namespace art {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
-constexpr size_t kScreenBytes = 4000;
+constexpr int kColumns = vga::kTextColumns;
+constexpr int kRows = vga::kTextRows;
+constexpr size_t kScreenBytes = vga::kTextScreenBytes;
 using Screen = std::array<uint8_t, kScreenBytes>;
 
 enum class BrightBackgrounds : uint8_t { Dark, Blink };

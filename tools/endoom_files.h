@@ -27,7 +27,7 @@ struct Failure {
 // bytes that are not UTF-8 as \xNN.
 std::string quoted(const std::string& name);
 
-constexpr size_t kScreenBytes = 4000;
+using wad::kScreenBytes;
 
 // A WAD open for reading: only its header and directory are read, and
 // then the lumps a command asks for.
