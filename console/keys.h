@@ -4,15 +4,19 @@
 #pragma once
 
 // Scan codes of extended keys.
+constexpr int kScanAltR = 0x13;
 constexpr int kScanAltY = 0x15;
 constexpr int kScanAltP = 0x19;
 constexpr int kScanAltS = 0x1F;
+constexpr int kScanAltF = 0x21;
 constexpr int kScanAltG = 0x22;
 constexpr int kScanAltH = 0x23;
 constexpr int kScanAltL = 0x26;
 constexpr int kScanAltZ = 0x2C;
 constexpr int kScanAltC = 0x2E;
 constexpr int kScanAltV = 0x2F;
+constexpr int kScanAltB = 0x30;
+constexpr int kScanAltN = 0x31;
 constexpr int kScanF1 = 0x3B;
 constexpr int kScanF2 = 0x3C;
 constexpr int kScanF3 = 0x3D;
@@ -25,6 +29,8 @@ constexpr int kScanRight = 0x4D;
 constexpr int kScanEnd = 0x4F;
 constexpr int kScanDown = 0x50;
 constexpr int kScanPgDn = 0x51;
+constexpr int kScanInsert = 0x52;
+constexpr int kScanDelete = 0x53;
 
 // Characters.
 constexpr int kCharCtrlB = 2;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "modes/brush.h"
+#include "modes/rubber_band.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/screen_image.h"
@@ -9,23 +10,6 @@
 #include "screen/colours.h"
 
 namespace {
-
-struct Corner {
-  int col, row;
-  bool operator==(const Corner&) const = default;
-};
-
-// save_text and restore_text want the corners in order; a corner at
-// (-1, -1) makes a rectangle they refuse.
-int put_back(const Corner& a, const Corner& b, const uint8_t* under) {
-  return restore_text(a.col < b.col ? a.col : b.col, a.row < b.row ? a.row : b.row,
-                      a.col > b.col ? a.col : b.col, a.row > b.row ? a.row : b.row, under);
-}
-
-void save_under(const Corner& a, const Corner& b, uint8_t* under) {
-  save_text(a.col < b.col ? a.col : b.col, a.row < b.row ? a.row : b.row, a.col > b.col ? a.col : b.col,
-            a.row > b.row ? a.row : b.row, under);
-}
 
 // The brush in the paint attribute. A paint attribute of 0 shades the box,
 // whatever the brush, as it always has.
@@ -40,7 +24,7 @@ void box_drag() {
   Corner start{1, 1};
   mouse_cell(start.col, start.row);
   Corner current = start;
-  Corner previous{-1, -1};
+  Corner previous = kNoCorner;
   ScreenImage under;
   set_cursor_shape(None);
 

@@ -4,7 +4,9 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "modes/block_mode.h"
 #include "modes/brush.h"
+#include "modes/frame_mode.h"
 #include "modes/typing.h"
 #include "mouse/mouse.h"
 #include "screen/cell_operations.h"
@@ -42,8 +44,8 @@ void load(CommandPlace& place) { load_dialog(place.name); }
 void copy(CommandPlace&) { copy_screen(); }
 void paste(CommandPlace&) { paste_screen(); }
 
-// Text editing types the chosen glyph as a typed character; box and drawing
-// mode paint with it.
+// Text editing types the chosen glyph as a typed character; the mouse
+// modes paint with it.
 void character_map(CommandPlace& place) {
   int ch = choose_character();
   if (ch < 0) return;
@@ -69,7 +71,7 @@ void redo(CommandPlace& place) {
 }
 
 // The colours of a cell become the current ones, its blink bit too: text
-// editing's cell under the cursor; in box and drawing mode the cell under
+// editing's cell under the cursor; in the mode loop the cell under
 // the pointer, whose character becomes the brush. Read with the pointer
 // hidden, or the pick would take the pointer's inverted colours.
 void pick_up(CommandPlace& place) {
@@ -81,6 +83,27 @@ void pick_up(CommandPlace& place) {
   current_foreground = cell.attr & 0x8F;
   set_background_colour(cell.attr >> 4);
   if (place.loop == Loop::ModeLoop) brush_character = cell.ch;
+}
+
+// The four shape modes are entered like box and drawing mode; Alt-R in
+// frame mode steps the style instead.
+void enter_line_mode(CommandPlace& place) { place.mode = Line; }
+void enter_fill_mode(CommandPlace& place) { place.mode = Fill; }
+void enter_block_mode(CommandPlace& place) { place.mode = Block; }
+void frame_key(CommandPlace& place) {
+  if (place.loop == Loop::ModeLoop && place.mode == Frame) {
+    step_frame_style();
+  } else {
+    place.mode = Frame;
+  }
+}
+
+// Insert and Delete act on a lifted block, in block mode only.
+void block_again(CommandPlace& place) {
+  if (place.mode == Block) float_again();
+}
+void blank_source(CommandPlace& place) {
+  if (place.mode == Block) blank_block_source();
 }
 
 // Text editing's Alt-C hides the cursor while it copies; its Alt-V does not.
@@ -98,6 +121,12 @@ constexpr ExtendedCommand kExtendedCommands[] = {
     {kScanAltZ, undo, true, true, false, Step::None},
     {kScanAltY, redo, true, true, false, Step::None},
     {kScanAltP, pick_up, true, true, false, Step::None},
+    {kScanAltN, enter_line_mode, true, true, false, Step::None},
+    {kScanAltR, frame_key, true, true, false, Step::None},
+    {kScanAltF, enter_fill_mode, true, true, false, Step::None},
+    {kScanAltB, enter_block_mode, true, true, false, Step::None},
+    {kScanInsert, block_again, false, true, false, Step::None},
+    {kScanDelete, blank_source, false, true, false, Step::Change},
 };
 
 }  // namespace
@@ -148,6 +177,8 @@ void reset_commands() {
   quit_requested = 0;
   std::memset(clipboard_image, 0, sizeof clipboard_image);
   reset_brush();
+  reset_frame_style();
+  reset_block_mode();
   reset_character_map();
   reset_undo_history();
 }

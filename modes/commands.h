@@ -8,7 +8,12 @@
 
 #include "screen/screen_image.h"
 
-enum EditMode : int16_t { Box = 0, Drawing = 1 };
+// What a button press does in the mode loop. Text editing is no value of
+// its own: it runs inside text_mode, which returns the mode to go on with.
+enum EditMode : int16_t { Box = 0, Drawing = 1, Line = 2, Frame = 3, Fill = 4, Block = 5 };
+// A command read in text editing that leaves it sets CommandPlace::mode;
+// until then it is this.
+constexpr int16_t kStayInTextEditing = -1;
 
 // Set once quitting is confirmed; never cleared.
 extern int16_t quit_requested;
@@ -27,6 +32,9 @@ struct CommandPlace {
   char* name;  // the current file name
   // Text editing's current cell, which a command may move.
   int16_t col = 1, row = 1;
+  // The mode loop's mode, which a command may change; in text editing
+  // kStayInTextEditing until a command enters a mode.
+  int16_t mode = kStayInTextEditing;
 };
 
 // Runs the command of this extended key's scan code, when it has one in

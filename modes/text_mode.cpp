@@ -86,12 +86,13 @@ void continue_run(Run& run, Run kind, bool new_paste, int16_t col, int16_t row) 
 }
 
 // The shared commands first, then the keys that move the current cell.
-void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
+// Gives the mode a command entered, or kStayInTextEditing.
+int16_t run_extended(int scan, int16_t& col, int16_t& row, char* name) {
   CommandPlace place{Loop::TextEditing, name, col, row};
   bool ran = run_extended_command(scan, place);
   col = place.col;
   row = place.row;
-  if (ran) return;
+  if (ran) return place.mode;
   switch (scan) {
     case kScanHome:
       --col;
@@ -134,6 +135,7 @@ void run_extended(int scan, int16_t& col, int16_t& row, char* name) {
     default:
       break;
   }
+  return kStayInTextEditing;
 }
 
 }  // namespace
@@ -172,8 +174,10 @@ int16_t text_mode(char* name) {
     int ch = key & 0xFF;
     if (ch == 0) {
       end_run(run, col, row);
-      run_extended(key >> 8, col, row, name);
-      continue;
+      int16_t mode = run_extended(key >> 8, col, row, name);
+      if (mode == kStayInTextEditing) continue;
+      set_cursor_shape(None);
+      return mode;
     }
     // Characters are commands only with Ctrl held, except 8 and 27. A
     // command ends a typing run; Backspace goes on with it.

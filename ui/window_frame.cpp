@@ -10,9 +10,13 @@ void open_frame(WindowFrame& frame) {
   cover_document(frame.saved);
 }
 
-void put_back_frame(const WindowFrame& frame) {
+void put_back_keeping_frame(const WindowFrame& frame) {
   mouse_hide();
   restore_screen(frame.saved);
+}
+
+void put_back_frame(const WindowFrame& frame) {
+  put_back_keeping_frame(frame);
   uncover_document(frame.saved);
 }
 

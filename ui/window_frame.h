@@ -14,6 +14,9 @@ void open_frame(WindowFrame& frame);
 // Pointer hidden, the saved screen put back; the pointer stays hidden for
 // whatever the caller still has to do before showing it.
 void put_back_frame(const WindowFrame& frame);
+// Pointer hidden, the saved screen put back, the frame still open: for a
+// cover that moves or changes, drawn anew over the same document.
+void put_back_keeping_frame(const WindowFrame& frame);
 // Pointer hidden, the saved screen put back, pointer shown.
 void close_frame(const WindowFrame& frame);
 // Closed with what is on the screen kept: for a window whose end replaces

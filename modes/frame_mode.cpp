@@ -1,0 +1,78 @@
+#include "modes/frame_mode.h"
+
+#include <cstdint>
+
+#include "console/keys.h"
+#include "modes/brush.h"
+#include "modes/rubber_band.h"
+#include "screen/cell_operations.h"
+#include "screen/colours.h"
+
+FrameStyle frame_style = FrameStyle::Single;
+
+namespace {
+
+struct Lines {
+  uint8_t top_left, top_right, bottom_left, bottom_right, across, down;
+};
+constexpr Lines kSingle{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};  // ┌┐└┘─│
+constexpr Lines kDouble{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};  // ╔╗╚╝═║
+
+// A row or a column of one character; a single cell takes the top-left
+// corner, a single row the line across, a single column the line down.
+void draw_outline(const Corner& a, const Corner& b) {
+  int left = a.col < b.col ? a.col : b.col, right = a.col < b.col ? b.col : a.col;
+  int top = a.row < b.row ? a.row : b.row, bottom = a.row < b.row ? b.row : a.row;
+  int attr = paint_attribute();
+  if (frame_style == FrameStyle::Brush) {
+    for (int col = left; col <= right; ++col) {
+      put_cell(col, top, brush_character, attr);
+      put_cell(col, bottom, brush_character, attr);
+    }
+    for (int row = top; row <= bottom; ++row) {
+      put_cell(left, row, brush_character, attr);
+      put_cell(right, row, brush_character, attr);
+    }
+    return;
+  }
+  const Lines& lines = frame_style == FrameStyle::Double ? kDouble : kSingle;
+  if (left == right && top == bottom) {
+    put_cell(left, top, lines.top_left, attr);
+  } else if (top == bottom) {
+    for (int col = left; col <= right; ++col) put_cell(col, top, lines.across, attr);
+  } else if (left == right) {
+    for (int row = top; row <= bottom; ++row) put_cell(left, row, lines.down, attr);
+  } else {
+    for (int col = left + 1; col < right; ++col) {
+      put_cell(col, top, lines.across, attr);
+      put_cell(col, bottom, lines.across, attr);
+    }
+    for (int row = top + 1; row < bottom; ++row) {
+      put_cell(left, row, lines.down, attr);
+      put_cell(right, row, lines.down, attr);
+    }
+    put_cell(left, top, lines.top_left, attr);
+    put_cell(right, top, lines.top_right, attr);
+    put_cell(left, bottom, lines.bottom_left, attr);
+    put_cell(right, bottom, lines.bottom_right, attr);
+  }
+}
+
+// Alt-R during the drag shows the next style on the frame at once.
+bool restyle(uint16_t key) {
+  if (key != kScanAltR << 8) return false;
+  step_frame_style();
+  return true;
+}
+
+}  // namespace
+
+void step_frame_style() {
+  frame_style = frame_style == FrameStyle::Single   ? FrameStyle::Double
+                : frame_style == FrameStyle::Double ? FrameStyle::Brush
+                                                    : FrameStyle::Single;
+}
+
+void frame_drag() { rubber_band_drag({draw_outline, restyle}); }
+
+void reset_frame_style() { frame_style = FrameStyle::Single; }

@@ -1,0 +1,76 @@
+#include "modes/rubber_band.h"
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "mouse/mouse.h"
+#include "pc/machine.h"
+#include "screen/colours.h"
+#include "screen/screen_image.h"
+
+namespace {
+
+int low(int a, int b) { return a < b ? a : b; }
+int high(int a, int b) { return a > b ? a : b; }
+
+// Pointer hidden: the old shape's cells back, the shape drawn again.
+void redraw(const RubberBand& band, const Corner& start, const Corner& end, const uint8_t* under) {
+  mouse_hide();
+  put_back(start, end, under);
+  band.draw(start, end);
+  mouse_show();
+}
+
+}  // namespace
+
+void save_under(const Corner& a, const Corner& b, uint8_t* under) {
+  save_text(low(a.col, b.col), low(a.row, b.row), high(a.col, b.col), high(a.row, b.row), under);
+}
+
+void put_back(const Corner& a, const Corner& b, const uint8_t* under) {
+  restore_text(low(a.col, b.col), low(a.row, b.row), high(a.col, b.col), high(a.row, b.row), under);
+}
+
+void rubber_band_drag(const RubberBand& band) {
+  Corner start{1, 1};
+  mouse_cell(start.col, start.row);
+  Corner current = start;
+  Corner previous = kNoCorner;
+  ScreenImage under;
+  set_cursor_shape(None);
+
+  while (mouse_held(Either)) {
+    bool took_key = false;
+    if (key_waiting()) {
+      took_key = true;
+      bool pasted = paste_state() != 0;
+      uint16_t key = read_key();
+      int ch = pasted ? -1 : key & 0xFF;
+      bool restyled = false;
+      if (ch == kCharEsc) {
+        mouse_hide();
+        put_back(start, previous, under);
+        mouse_show();
+        return;
+      }
+      if (ch == kCharCtrlC) {
+        cycle_background();
+        restyled = true;
+      } else if (!pasted && band.restyle != nullptr) {
+        restyled = band.restyle(key);
+      }
+      if (restyled && previous != kNoCorner) redraw(band, start, previous, under);
+    }
+    mouse_cell(current.col, current.row);
+    if (current == previous) {
+      // A held, unmoving button waits for the next move or release.
+      if (!took_key) pc::idle();
+      continue;
+    }
+    mouse_hide();
+    put_back(start, previous, under);
+    save_under(start, current, under);
+    band.draw(start, current);
+    mouse_show();
+    previous = current;
+  }
+}
