@@ -1,4 +1,5 @@
-// The new keys (F4, Alt-G, Alt-Z, Alt-Y, Alt-P) act only where the editing
+// The new keys (F4, Alt-G, Alt-Z, Alt-Y, Alt-P, and Alt-N, Alt-R, Alt-F,
+// Alt-B that enter the shape modes) act only where the editing
 // loops read a key; inside windows and drags they are keys like any other.
 // The keys still without a command do nothing.
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ struct NewKey {
   char second() const { return static_cast<char>(word >> 8); }
 };
 const NewKey kNewKeys[] = {
-    {"F4", kF4}, {"Alt-G", alt('g')}, {"Alt-Z", alt('z')}, {"Alt-Y", alt('y')}, {"Alt-P", alt('p')},
+    {"F4", kF4},        {"Alt-G", alt('g')}, {"Alt-Z", alt('z')}, {"Alt-Y", alt('y')}, {"Alt-P", alt('p')},
+    {"Alt-N", alt('n')}, {"Alt-R", alt('r')}, {"Alt-F", alt('f')}, {"Alt-B", alt('b')},
 };
 
 
@@ -105,6 +107,28 @@ TEST(NewKeys, TheQuitQuestionIgnoresThem) {
     run_on(doc, s.text("n"));
     expect_not_acted(want);
     EXPECT_EQ(undoable_steps(), 1) << "the 'q', closed by Esc";
+  }
+}
+
+// Taken by a window, a key that enters a mode enters none: text editing
+// goes on where it was.
+TEST(NewKeys, AfterAWindowTookThemTextEditingGoesOn) {
+  struct Window {
+    const char* what;
+    Script keys;
+  };
+  for (const NewKey& k : kNewKeys) {
+    const Window windows[] = {
+        {"help", Script().key(kF1).key(k.word)},
+        {"quit question", Script().key(kEsc).key(k.word).text("n")},
+    };
+    for (const Window& w : windows) {
+      SCOPED_TRACE(testing::Message() << w.what << " " << k.name);
+      WorkDir dir;
+      Screen doc = pattern(8);
+      run_on(doc, then(then(prior(), w.keys), Script().text("#")));
+      EXPECT_EQ(text_at(5, 5, 2), "q#");
+    }
   }
 }
 
@@ -220,8 +244,10 @@ TEST(NewKeys, TheUsageTextListsThem) {
   Result r = run({"--help"}, Script(), o);
   EXPECT_EQ(r.status, 0);
   for (const char* line : {"        F4 or ALT-G  character map", "        ALT-Z        undo\n",
-                           "        ALT-Y        redo\n", "        ALT-P        pick up the colours"}) {
+                           "        ALT-Y        redo\n", "        ALT-P        pick up the colours",
+                           "        ALT-N        line mode", "        ALT-R        frame mode",
+                           "        ALT-F        fill mode", "        ALT-B        block mode"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   }
-  EXPECT_LT(r.out.find("ALT-P"), r.out.find("\nVELLUMIX v1.0 ")) << "before the version line";
+  EXPECT_LT(r.out.find("ALT-B"), r.out.find("\nVELLUMIX v1.0 ")) << "before the version line";
 }
