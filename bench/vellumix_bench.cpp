@@ -367,6 +367,131 @@ PasteDrag paste_and_drag(const Config& c) {
   return r;
 }
 
+// ---- fill and stamp -----------------------------------------------------------------
+
+constexpr int kFills = 10;
+constexpr int kStamps = 10;
+
+// One glyph in one colour pair on every cell: a click fills all 2000.
+std::string write_uniform_picture(const std::string& dir) {
+  std::string data;
+  for (int i = 0; i < 2000; ++i) data += "\xB0\x4E";
+  std::string path = dir + "/uniform.bin";
+  std::ofstream(path, std::ios::binary) << data;
+  return path;
+}
+
+// SGR reports, 1-based cells: the left button down and up, or the pointer
+// moved with no button.
+std::string press_at(int x, int y) { return "\x1b[<0;" + std::to_string(x) + ";" + std::to_string(y) + "M"; }
+std::string release_at(int x, int y) { return "\x1b[<0;" + std::to_string(x) + ";" + std::to_string(y) + "m"; }
+std::string hover_at(int x, int y) { return "\x1b[<35;" + std::to_string(x) + ";" + std::to_string(y) + "M"; }
+
+struct FillStamp {
+  Measured fill, stamp, press, release;
+  long hwm_kb = 0;
+  Ending fill_end, stamp_end;
+};
+
+// Alt-F, then a click on a screen of one glyph and colour: the whole screen
+// filled, each fill taken back with Alt-Z before the next.
+void measure_fills(const Config& c, FillStamp& r) {
+  auto s = spawn_ours(c, "vellumix fill", write_uniform_picture(c.dir));
+  past_banner(*s);
+  s->send("\x1b" "f");
+  settle(*s, 100ms);
+  s->send(hover_at(40, 12));
+  settle(*s, 50ms);
+  for (int i = 0; i < kFills; ++i) {
+    measure_answer(*s, press_at(40, 12) + release_at(40, 12), 30ms, r.fill);
+    s->send("\x1b" "z");
+    settle(*s, 100ms);
+  }
+  r.fill_end = quit_ours(*s);
+}
+
+// The whole picture lifted in block mode and dropped (Esc), the screen then
+// typed over with x's in text editing, and the block floated again at (1,1)
+// with Insert: the picture shows over the x's. A click there stamps it, all
+// 2000 cells of the document changed, the screen as it was; Alt-Z takes the
+// stamp back before the next. The click comes in one read, then in two
+// (the press alone, the release alone), as a hand at a real mouse gives it.
+void measure_stamps(const Config& c, FillStamp& r) {
+  auto s = spawn_ours(c, "vellumix stamp", write_picture(c.dir));
+  past_banner(*s);
+  s->send("\x1b" "b");
+  settle(*s, 100ms);
+  s->send(press_at(1, 1));
+  settle(*s, 50ms);
+  s->send("\x1b[<32;80;25M");
+  settle(*s, 50ms);
+  s->send(release_at(80, 25));
+  settle(*s, 100ms);
+  s->send("\x1b");  // the copy dropped; the lifted block is kept
+  settle(*s, 100ms);
+  s->send("\x14");  // Ctrl-T: text editing, the cursor at (1,1)
+  settle(*s, 100ms);
+  s->send(std::string(2000, 'x'));
+  settle(*s, 200ms);
+  s->send("\x1b" "b");
+  settle(*s, 100ms);
+  s->send(hover_at(1, 1));
+  settle(*s, 50ms);
+  for (int i = 0; i < kStamps + kStamps / 2; ++i) {
+    s->send("\x1b[2~");  // Insert: the block floats at the pointer
+    settle(*s, 100ms);
+    if (i < kStamps) {
+      measure_answer(*s, press_at(1, 1) + release_at(1, 1), 30ms, r.stamp);
+    } else {
+      measure_answer(*s, press_at(1, 1), 30ms, r.press);
+      measure_answer(*s, release_at(1, 1), 30ms, r.release);
+    }
+    s->send("\x1b");
+    settle(*s, 100ms);
+    s->send("\x1b" "z");
+    settle(*s, 100ms);
+  }
+  r.hwm_kb = s->vm_hwm_kb();
+  r.stamp_end = quit_ours(*s);
+}
+
+FillStamp fill_and_stamp(const Config& c) {
+  FillStamp r;
+  measure_fills(c, r);
+  measure_stamps(c, r);
+  return r;
+}
+
+bool all_one_frame(const Measured& m, size_t runs) {
+  if (m.frames.size() != runs || m.frame_us.size() != runs) return false;
+  return std::all_of(m.frames.begin(), m.frames.end(), [](size_t n) { return n == 1; });
+}
+
+// A stamp under the floating copy changes nothing on the screen: one frame
+// at most, in one read or in two.
+bool at_most_one_frame(const Measured& m, size_t runs) {
+  if (m.frames.size() != runs) return false;
+  return std::all_of(m.frames.begin(), m.frames.end(), [](size_t n) { return n <= 1; });
+}
+
+// The frames of the press and the release of each click, together.
+Measured whole_clicks(const Measured& press, const Measured& release) {
+  Measured m;
+  for (size_t i = 0; i < press.frames.size() && i < release.frames.size(); ++i) {
+    m.frames.push_back(press.frames[i] + release.frames[i]);
+    m.bytes.push_back(press.bytes[i] + release.bytes[i]);
+  }
+  return m;
+}
+
+std::string frame_counts(const Measured& m) {
+  std::map<size_t, int> by_count;
+  for (size_t n : m.frames) ++by_count[n];
+  std::string out;
+  for (auto [n, times] : by_count) out += (out.empty() ? "" : ", ") + std::to_string(times) + "x " + std::to_string(n);
+  return out.empty() ? "none measured" : out + " frame(s)";
+}
+
 // ---- start-up ---------------------------------------------------------------------------
 
 struct StartUp {
@@ -528,6 +653,12 @@ void run(const Config& cfg) {
   PasteDrag pd = paste_and_drag(cfg);
   endings["paste/drag"] = pd.ending;
 
+  std::printf("whole-screen fill and block stamp ...\n");
+  std::fflush(stdout);
+  FillStamp fs = fill_and_stamp(cfg);
+  endings["fill"] = fs.fill_end;
+  endings["stamp"] = fs.stamp_end;
+
   // ---- 4. start-up --------------------------------------------------------------------
   std::printf("start-up: %d runs of each ...\n", kStartRuns);
   std::fflush(stdout);
@@ -626,6 +757,23 @@ void run(const Config& cfg) {
   for (int k : {20, 21})
     std::printf("    step %d as written: %s\n", k, bench::escaped(pd.step.first.at(k - 1)).c_str());
   std::printf("  peak memory after paste and drag: VmHWM %ld kB\n", pd.hwm_kb);
+  Stats fl = stats_of(fs.fill.frame_us), sp = stats_of(fs.stamp.frame_us);
+  std::printf("  whole-screen fill (Alt-F, a click on one glyph in one colour), %d of them: %.0f bytes each, "
+              "%.0f glyphs, frames %s; to frame %.0f us median, %.0f us max\n",
+              kFills, mean_of(fs.fill.bytes), mean_of(fs.fill.glyphs), frame_counts(fs.fill).c_str(), fl.median, fl.max);
+  const Measured clicks = whole_clicks(fs.press, fs.release);
+  std::printf("  whole-screen block stamp (Alt-B, the picture lifted, floated at (1,1) over typed x's, a click), "
+              "%d in one read: %.0f bytes each, %.0f glyphs, frames %s; to frame %.0f us median, %.0f us max\n",
+              kStamps, mean_of(fs.stamp.bytes), mean_of(fs.stamp.glyphs), frame_counts(fs.stamp).c_str(), sp.median,
+              sp.max);
+  std::printf("    %d in two reads: the press %.0f bytes, %.0f glyphs, frames %s; the release %.0f bytes, %.0f glyphs, "
+              "frames %s\n",
+              kStamps / 2, mean_of(fs.press.bytes), mean_of(fs.press.glyphs), frame_counts(fs.press).c_str(),
+              mean_of(fs.release.bytes), mean_of(fs.release.glyphs), frame_counts(fs.release).c_str());
+  if (!fs.stamp.first.empty())
+    std::printf("    a click in one read, its first 160 bytes: %s\n",
+                bench::escaped(fs.stamp.first.front().substr(0, 160)).c_str());
+  std::printf("  peak memory after the stamps: VmHWM %ld kB\n", fs.hwm_kb);
 
   std::printf("\nanswers to typed keys (sizes, commonest first):\n");
   for (const auto& t : typists) {
@@ -657,6 +805,11 @@ void run(const Config& cfg) {
     }
   }
   verdict(all_idle, "idle 0.00 s over 10 s in every waiting state", all_idle ? "all 0.00 s" : idle_miss);
+  verdict(all_one_frame(fs.fill, kFills) && at_most_one_frame(fs.stamp, kStamps) &&
+              at_most_one_frame(clicks, kStamps / 2),
+          "a whole-screen fill and a whole-screen block stamp reach the terminal as one frame each",
+          "fill " + frame_counts(fs.fill) + "; stamp in one read " + frame_counts(fs.stamp) + ", in two reads " +
+              frame_counts(clicks));
   verdict(undo.stroke_steps == undo.strokes && undo.stroke_bytes <= 64 * 1024,
           "1000 one-cell strokes kept in at most 64 KiB", std::to_string(undo.stroke_bytes) + " bytes");
   if (t_before) {
