@@ -129,12 +129,16 @@ bool released_in_place(const Corner& at) {
 }  // namespace
 
 void block_press() {
-  take_float_off();
   set_cursor_shape(None);
   Corner at{1, 1};
   mouse_cell(at.col, at.row);
   if (floating) {
-    if (released_in_place(at)) {
+    // The copy stays shown while the button is down, where a click will
+    // stamp it: a stamp changes nothing that was not on the screen already.
+    follow_pointer();
+    bool click = released_in_place(at);
+    take_float_off();
+    if (click) {
       stamp_at = at;
       run_as_step(stamp);
       put_float_on();

@@ -130,6 +130,22 @@ TEST(BlockMode, TheCopyFloatsWithItsTopLeftAtThePointerAndFollowsIt) {
   EXPECT_EQ(undoable_steps(), 0) << "floating changes nothing";
 }
 
+// A press on the floating copy keeps it shown where the click will stamp
+// it, even when the press comes with a move to a new cell.
+TEST(BlockMode, WhileTheButtonIsDownTheCopyStaysShown) {
+  WorkDir dir;
+  Screen doc = pattern(9);
+  Script held;
+  held.move(40, 15).together().move(40, 15).press(0).apart();
+  run_on(doc, then(lift_source(), held));
+  EXPECT_EQ(differences(document(), with_copy(doc, {40, 15})), kNone);
+  Script moved_and_held;
+  moved_and_held.move(40, 15).together().move(50, 18).press(0).apart();
+  run_on(doc, then(lift_source(), moved_and_held));
+  EXPECT_EQ(differences(document(), with_copy(doc, {50, 18})), kNone);
+  EXPECT_EQ(undoable_steps(), 0) << "nothing stamped before the release";
+}
+
 TEST(BlockMode, EachClickStampsTheCopyAsOneStep) {
   WorkDir dir;
   Screen doc = pattern(5);
