@@ -388,7 +388,7 @@ std::string release_at(int x, int y) { return "\x1b[<0;" + std::to_string(x) + "
 std::string hover_at(int x, int y) { return "\x1b[<35;" + std::to_string(x) + ";" + std::to_string(y) + "M"; }
 
 struct FillStamp {
-  Measured fill, stamp, press, release;
+  Measured fill, float_in, stamp, press, release;
   long hwm_kb = 0;
   Ending fill_end, stamp_end;
 };
@@ -412,7 +412,8 @@ void measure_fills(const Config& c, FillStamp& r) {
 
 // The whole picture lifted in block mode and dropped (Esc), the screen then
 // typed over with x's in text editing, and the block floated again at (1,1)
-// with Insert: the picture shows over the x's. A click there stamps it, all
+// with Insert: the picture shows over the x's, every cell of the screen
+// changed, block mode's whole-screen frame. A click there stamps it, all
 // 2000 cells of the document changed, the screen as it was; Alt-Z takes the
 // stamp back before the next. The click comes in one read, then in two
 // (the press alone, the release alone), as a hand at a real mouse gives it.
@@ -438,8 +439,8 @@ void measure_stamps(const Config& c, FillStamp& r) {
   s->send(hover_at(1, 1));
   settle(*s, 50ms);
   for (int i = 0; i < kStamps + kStamps / 2; ++i) {
-    s->send("\x1b[2~");  // Insert: the block floats at the pointer
-    settle(*s, 100ms);
+    // Insert: the block floats at the pointer, all 2000 cells over the x's.
+    measure_answer(*s, "\x1b[2~", 30ms, r.float_in);
     if (i < kStamps) {
       measure_answer(*s, press_at(1, 1) + release_at(1, 1), 30ms, r.stamp);
     } else {
@@ -770,6 +771,11 @@ void run(const Config& cfg) {
               "frames %s\n",
               kStamps / 2, mean_of(fs.press.bytes), mean_of(fs.press.glyphs), frame_counts(fs.press).c_str(),
               mean_of(fs.release.bytes), mean_of(fs.release.glyphs), frame_counts(fs.release).c_str());
+  Stats fi = stats_of(fs.float_in.frame_us);
+  std::printf("    the copy floated in with Insert over the x's, %d times: %.0f bytes each, %.0f glyphs, frames %s; "
+              "to frame %.0f us median, %.0f us max\n",
+              kStamps + kStamps / 2, mean_of(fs.float_in.bytes), mean_of(fs.float_in.glyphs),
+              frame_counts(fs.float_in).c_str(), fi.median, fi.max);
   if (!fs.stamp.first.empty())
     std::printf("    a click in one read, its first 160 bytes: %s\n",
                 bench::escaped(fs.stamp.first.front().substr(0, 160)).c_str());
@@ -805,11 +811,11 @@ void run(const Config& cfg) {
     }
   }
   verdict(all_idle, "idle 0.00 s over 10 s in every waiting state", all_idle ? "all 0.00 s" : idle_miss);
-  verdict(all_one_frame(fs.fill, kFills) && at_most_one_frame(fs.stamp, kStamps) &&
-              at_most_one_frame(clicks, kStamps / 2),
+  verdict(all_one_frame(fs.fill, kFills) && all_one_frame(fs.float_in, kStamps + kStamps / 2) &&
+              at_most_one_frame(fs.stamp, kStamps) && at_most_one_frame(clicks, kStamps / 2),
           "a whole-screen fill and a whole-screen block stamp reach the terminal as one frame each",
-          "fill " + frame_counts(fs.fill) + "; stamp in one read " + frame_counts(fs.stamp) + ", in two reads " +
-              frame_counts(clicks));
+          "fill " + frame_counts(fs.fill) + "; the copy floated in " + frame_counts(fs.float_in) +
+              "; stamp in one read " + frame_counts(fs.stamp) + ", in two reads " + frame_counts(clicks));
   verdict(undo.stroke_steps == undo.strokes && undo.stroke_bytes <= 64 * 1024,
           "1000 one-cell strokes kept in at most 64 KiB", std::to_string(undo.stroke_bytes) + " bytes");
   if (t_before) {
