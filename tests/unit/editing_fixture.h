@@ -58,6 +58,10 @@ inline std::string text_at(int col, int row, size_t n) {
   return script::row_text(row, col, col + static_cast<int>(n) - 1);
 }
 
+// The tones of a run that only starts: the banner's tune. A command that
+// sounds nothing leaves a run with just these.
+inline size_t tones_at_start(const Screen& doc) { return run_on(doc, script::Script()).tones.size(); }
+
 struct Place {
   int col, row;
   bool operator==(const Place&) const = default;
@@ -72,6 +76,31 @@ inline script::Script drag(const std::vector<Place>& path) {
   for (size_t i = 1; i < path.size(); ++i) s.move(path[i].col, path[i].row);
   s.release(0);
   return s;
+}
+
+// The press of a drag with these buttons, together with the move to the
+// path's first place, then each further move on its own pass; the buttons
+// are still held at the end, so the screen shows the shape being dragged.
+inline script::Script held_drag(const std::vector<Place>& path, const std::vector<int>& buttons = {0}) {
+  script::Script s;
+  s.together().move(path[0].col, path[0].row);
+  for (int b : buttons) s.press(b);
+  s.apart();
+  for (size_t i = 1; i < path.size(); ++i) s.move(path[i].col, path[i].row);
+  return s;
+}
+
+// The same drag, its buttons released together at the end.
+inline script::Script drag_with(const std::vector<Place>& path, const std::vector<int>& buttons) {
+  script::Script s = held_drag(path, buttons).together();
+  for (int b : buttons) s.release(b);
+  return s.apart();
+}
+
+// The character map opened and a glyph clicked in it (32 to a row from
+// (24, 8)): in a mouse mode that glyph becomes the brush.
+inline script::Script choose_glyph(int code) {
+  return script::Script().key(script::kF4).click(24 + code % 32, 8 + code / 32);
 }
 
 inline Place cursor() { return {pc::video.cursor_col, pc::video.cursor_row}; }
