@@ -77,15 +77,11 @@ bool select_from(const Corner& start, pc::ScreenRect& selected) {
   Corner current = start, previous = kNoCorner;
   bool given_up = false;
   while (mouse_held(Either)) {
-    bool took_key = false;
-    if (key_waiting()) {
-      took_key = true;
-      bool pasted = paste_state() != 0;
-      uint16_t key = read_key();
-      if (!pasted && (key & 0xFF) == kCharEsc) {
-        given_up = true;
-        break;
-      }
+    int key = read_drag_key();
+    bool took_key = key >= 0;
+    if (took_key && (key & 0xFF) == kCharEsc) {
+      given_up = true;
+      break;
     }
     mouse_cell(current.col, current.row);
     if (current == previous) {

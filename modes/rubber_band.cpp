@@ -22,6 +22,13 @@ void redraw(const RubberBand& band, const Corner& start, const Corner& end, cons
 
 }  // namespace
 
+int read_drag_key() {
+  if (!key_waiting()) return -1;
+  bool pasted = paste_state() != 0;
+  uint16_t key = read_key();
+  return pasted ? 0 : key;
+}
+
 void save_under(const Corner& a, const Corner& b, uint8_t* under) {
   save_text(low(a.col, b.col), low(a.row, b.row), high(a.col, b.col), high(a.row, b.row), under);
 }
@@ -39,12 +46,10 @@ void rubber_band_drag(const RubberBand& band) {
   set_cursor_shape(None);
 
   while (mouse_held(Either)) {
-    bool took_key = false;
-    if (key_waiting()) {
-      took_key = true;
-      bool pasted = paste_state() != 0;
-      uint16_t key = read_key();
-      int ch = pasted ? -1 : key & 0xFF;
+    int key = read_drag_key();
+    bool took_key = key >= 0;
+    if (took_key) {
+      int ch = key & 0xFF;
       bool restyled = false;
       if (ch == kCharEsc) {
         mouse_hide();
@@ -55,8 +60,8 @@ void rubber_band_drag(const RubberBand& band) {
       if (ch == kCharCtrlC) {
         cycle_background();
         restyled = true;
-      } else if (!pasted && band.restyle != nullptr) {
-        restyled = band.restyle(key);
+      } else if (band.restyle != nullptr) {
+        restyled = band.restyle(static_cast<uint16_t>(key));
       }
       if (restyled && previous != kNoCorner) redraw(band, start, previous, under);
     }

@@ -18,6 +18,10 @@ constexpr Corner kNoCorner{-1, -1};
 void save_under(const Corner& a, const Corner& b, uint8_t* under);
 void put_back(const Corner& a, const Corner& b, const uint8_t* under);
 
+// A key typed during a drag, read whole; -1 while none waits. A pasted key
+// is read and comes back as 0, the key word that gives no command.
+int read_drag_key();
+
 struct RubberBand {
   // Writes the shape from the press's cell to the pointer's, inside the
   // rectangle the two span; called with the pointer hidden.
