@@ -1,5 +1,7 @@
 #include "modes/block_mode.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/keys.h"
 #include "modes/commands.h"
@@ -29,13 +31,6 @@ WindowFrame cover;
 
 // Where the next stamp goes, for the step that writes it.
 Corner stamp_at{};
-
-int low(int a, int b) { return a < b ? a : b; }
-int high(int a, int b) { return a > b ? a : b; }
-
-pc::ScreenRect spanned(const Corner& a, const Corner& b) {
-  return {low(a.col, b.col), low(a.row, b.row), high(a.col, b.col), high(a.row, b.row)};
-}
 
 // The block with its top-left cell at `at`; what falls off the right or
 // bottom edge is not written. Pointer hidden.
@@ -191,11 +186,7 @@ void mirror_float_left_right() {
   if (!floating) return;
   for (int r = 0; r < height; ++r) {
     Cell* row = lifted + r * width;
-    for (int c = 0; c < width - 1 - c; ++c) {
-      Cell swapped = row[c];
-      row[c] = row[width - 1 - c];
-      row[width - 1 - c] = swapped;
-    }
+    std::reverse(row, row + width);
     for (int c = 0; c < width; ++c) row[c].ch = mirrored_left_right(row[c].ch);
   }
 }
@@ -203,11 +194,8 @@ void mirror_float_left_right() {
 void mirror_float_top_bottom() {
   if (!floating) return;
   for (int r = 0; r < height - 1 - r; ++r) {
-    for (int c = 0; c < width; ++c) {
-      Cell swapped = lifted[r * width + c];
-      lifted[r * width + c] = lifted[(height - 1 - r) * width + c];
-      lifted[(height - 1 - r) * width + c] = swapped;
-    }
+    Cell* upper = lifted + r * width;
+    std::swap_ranges(upper, upper + width, lifted + (height - 1 - r) * width);
   }
   for (int i = 0; i < width * height; ++i) lifted[i].ch = mirrored_top_bottom(lifted[i].ch);
 }

@@ -21,8 +21,7 @@ constexpr Lines kDouble{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};  // ╔╗╚╝═
 // A row or a column of one character; a single cell takes the top-left
 // corner, a single row the line across, a single column the line down.
 void draw_outline(const Corner& a, const Corner& b) {
-  int left = a.col < b.col ? a.col : b.col, right = a.col < b.col ? b.col : a.col;
-  int top = a.row < b.row ? a.row : b.row, bottom = a.row < b.row ? b.row : a.row;
+  const auto [left, top, right, bottom] = spanned(a, b);
   int attr = paint_attribute();
   if (frame_style == FrameStyle::Brush) {
     for (int col = left; col <= right; ++col) {

@@ -1,5 +1,7 @@
 #include "modes/rubber_band.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/keys.h"
 #include "mouse/mouse.h"
@@ -8,9 +10,6 @@
 #include "screen/screen_image.h"
 
 namespace {
-
-int low(int a, int b) { return a < b ? a : b; }
-int high(int a, int b) { return a > b ? a : b; }
 
 // Pointer hidden: the old shape's cells back, the shape drawn again.
 void redraw(const RubberBand& band, const Corner& start, const Corner& end, const uint8_t* under) {
@@ -29,12 +28,18 @@ int read_drag_key() {
   return pasted ? 0 : key;
 }
 
+pc::ScreenRect spanned(const Corner& a, const Corner& b) {
+  return {std::min(a.col, b.col), std::min(a.row, b.row), std::max(a.col, b.col), std::max(a.row, b.row)};
+}
+
 void save_under(const Corner& a, const Corner& b, uint8_t* under) {
-  save_text(low(a.col, b.col), low(a.row, b.row), high(a.col, b.col), high(a.row, b.row), under);
+  pc::ScreenRect r = spanned(a, b);
+  save_text(r.left, r.top, r.right, r.bottom, under);
 }
 
 void put_back(const Corner& a, const Corner& b, const uint8_t* under) {
-  restore_text(low(a.col, b.col), low(a.row, b.row), high(a.col, b.col), high(a.row, b.row), under);
+  pc::ScreenRect r = spanned(a, b);
+  restore_text(r.left, r.top, r.right, r.bottom, under);
 }
 
 void rubber_band_drag(const RubberBand& band) {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/video.h"
+
 struct Corner {
   int col, row;
   bool operator==(const Corner&) const = default;
@@ -14,7 +16,10 @@ struct Corner {
 // position equals; the rectangle it spans is refused, so nothing is put back.
 constexpr Corner kNoCorner{-1, -1};
 
-// The document cells of the rectangle two corners span, in either order.
+// The rectangle two corners span, in either order.
+pc::ScreenRect spanned(const Corner& a, const Corner& b);
+
+// The document cells of the rectangle two corners span.
 void save_under(const Corner& a, const Corner& b, uint8_t* under);
 void put_back(const Corner& a, const Corner& b, const uint8_t* under);
 
