@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "modes/brush.h"
+#include "modes/drag_cover.h"
 #include "modes/rubber_band.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
@@ -27,6 +28,7 @@ void box_drag() {
   Corner previous = kNoCorner;
   ScreenImage under;
   set_cursor_shape(None);
+  DragCover cover;
 
   while (mouse_held(Either)) {
     bool took_key = false;

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "modes/drag_cover.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/colours.h"
@@ -49,6 +50,7 @@ void rubber_band_drag(const RubberBand& band) {
   Corner previous = kNoCorner;
   ScreenImage under;
   set_cursor_shape(None);
+  DragCover cover;
 
   while (mouse_held(Either)) {
     int key = read_drag_key();

@@ -239,6 +239,43 @@ TEST(HangUp, AsLoadedAfterTheBannerLeavesNoCopy) {
   EXPECT_EQ(t.stderr_output(), "");
 }
 
+// A signal while a box, line or frame drag holds the button: the band that
+// follows the pointer is not the document, so the copy leaves it out.
+struct DragSignalCase {
+  const char* name;
+  std::string mode_key;
+  int signal;
+  friend void PrintTo(const DragSignalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HangUpDuringADrag : public ::testing::TestWithParam<DragSignalCase> {};
+
+TEST_P(HangUpDuringADrag, TheCopyHoldsNoCellOfTheBand) {
+  const DragSignalCase& c = GetParam();
+  Editor e(kMiddle);
+  ASSERT_NO_FATAL_FAILURE(e.open(small_picture()));
+  PtyTerminal& t = e.t;
+  ASSERT_NO_FATAL_FAILURE(type_an_edit(e));
+  t.send(c.mode_key);
+  ASSERT_TRUE(t.wait_until([&] { return !t.cursor_visible(); })) << c.name;
+  // Pressed at (10, 3), held at (30, 9): the far corner shows the shape.
+  e.mouse(MouseAction::Press, {9, 2});
+  e.mouse(MouseAction::Motion, {29, 8});
+  ASSERT_TRUE(t.wait_until([&] { return t.cell(29, 8).glyph() != U'\u2591'; })) << t.screen_text();
+  ASSERT_TRUE(t.wait_until_asleep());
+  t.kill(c.signal);
+  EXPECT_EQ(t.wait_exit(), ExitStatus::exited(128 + c.signal));
+  expect_given_back_last(t);
+  EXPECT_EQ(image_difference(read_file(e.dir / "pic.bin.save"), e.doc.bytes()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, HangUpDuringADrag,
+    ::testing::Values(DragSignalCase{"BoxTerm", key::ctrl('b'), SIGTERM},
+                      DragSignalCase{"LineTerm", key::alt('n'), SIGTERM},
+                      DragSignalCase{"FrameHup", key::alt('r'), SIGHUP}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // SIGTERM while the editor is still taking in a burst of keys. The editor
 // types 1500 keys in well under a millisecond; each run sends the signal 8
 // microseconds later into the burst than the one before, so it meets the
