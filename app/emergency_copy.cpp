@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,15 +25,44 @@ constexpr int kMaxTries = 1000;
 constexpr mode_t kBesideMode = 0666;
 constexpr mode_t kElsewhereMode = 0600;
 
-// Writes the document to the first free of NAME, NAME.1, ... (never over an
-// existing file). Returns 0 with the name written, or the errno of the
-// failure.
-int write_copy(const std::string& base, mode_t mode, const uint8_t* document, size_t size,
-               std::string& written) {
+// The longest name the folder takes (and that keeps its path within the
+// system's limit).
+size_t longest_name(const std::string& folder) {
+  long name_max = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  size_t limit = name_max > 0 ? static_cast<size_t>(name_max) : NAME_MAX;
+  size_t room = folder.size() + 1 < PATH_MAX ? PATH_MAX - 1 - folder.size() : 0;
+  return std::min(limit, room);
+}
+
+// STEM + ending within limit bytes: the stem cut short where it must be,
+// never inside a UTF-8 character. Empty when not even the ending fits.
+std::string fitted(const std::string& stem, const std::string& ending, size_t limit) {
+  if (ending.size() >= limit) return "";
+  size_t keep = std::min(stem.size(), limit - ending.size());
+  while (keep > 0 && keep < stem.size() && (static_cast<uint8_t>(stem[keep]) & 0xC0) == 0x80) --keep;
+  if (keep == 0 && !stem.empty()) return "";
+  return stem.substr(0, keep) + ending;
+}
+
+// Writes the document into the folder (a prefix ending in '/', or empty for
+// the working directory) under the first free of STEM.save, STEM.save.1,
+// ... (never over an existing file), the stem cut where the name would be
+// too long. Returns 0 with the name written, or the errno of the failure.
+int write_copy(const std::string& folder, const std::string& stem, mode_t mode, const uint8_t* document,
+               size_t size, std::string& written) {
+  size_t limit = longest_name(folder);
   for (int n = 0; n < kMaxTries; ++n) {
-    std::string name = n == 0 ? base : base + "." + std::to_string(n);
+    std::string leaf = fitted(stem, n == 0 ? std::string(".save") : ".save." + std::to_string(n), limit);
+    if (leaf.empty()) return ENAMETOOLONG;
+    std::string name = folder + leaf;
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0 && errno == ENAMETOOLONG && leaf.size() > 1) {
+      // A file system stricter than it says: try the same number shorter.
+      limit = leaf.size() - 1;
+      --n;
+      continue;
+    }
     if (fd < 0) return errno;
     errno = 0;
     int error = write_all_at(fd, document, size, 0) ? 0 : (errno ? errno : EIO);
@@ -71,24 +102,29 @@ void write_emergency_copy() {
   ScreenImage document;
   copy_document(document);
 
+  // Each place is a folder and the stem the copy's name starts with.
   std::string own = base_name(file_name);
-  std::string copy_name = own.empty() ? std::string("vellumix.save") : own + ".save";
-  std::string places[3];
+  std::string stem = own.empty() ? std::string("vellumix") : own;
+  std::string beside = file_name[0] ? std::string(file_name, std::strlen(file_name) - own.size()) : "";
+  std::string folders[3];
   int count = 0;
-  places[count++] = file_name[0] ? std::string(file_name) + ".save" : copy_name;
-  if (const char* home = folder_from("HOME")) places[count++] = in_folder(home, copy_name);
+  folders[count++] = beside;
+  if (const char* home = folder_from("HOME")) folders[count++] = in_folder(home, "");
   const char* temp = folder_from("TMPDIR");
-  places[count++] = in_folder(temp ? temp : "/tmp", copy_name);
+  folders[count++] = in_folder(temp ? temp : "/tmp", "");
 
   std::FILE* err = pc::standard_error();
   for (int i = 0; i < count; ++i) {
     std::string written;
-    int error = write_copy(places[i], i == 0 ? kBesideMode : kElsewhereMode, document, sizeof document, written);
+    int error =
+        write_copy(folders[i], stem, i == 0 ? kBesideMode : kElsewhereMode, document, sizeof document, written);
     if (error == 0) {
       std::fprintf(err, "VELLUMIX: the screen was saved to %s\n", escaped(written).c_str());
       return;
     }
-    std::fprintf(err, "VELLUMIX: the screen could not be saved to %s: %s\n", escaped(places[i]).c_str(),
+    std::string tried = folders[i] + fitted(stem, ".save", longest_name(folders[i]));
+    if (tried == folders[i]) tried += stem + ".save";
+    std::fprintf(err, "VELLUMIX: the screen could not be saved to %s: %s\n", escaped(tried).c_str(),
                  std::strerror(error));
   }
   std::fprintf(err, "VELLUMIX: the screen was lost: no folder would take a copy\n");

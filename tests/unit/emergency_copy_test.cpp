@@ -301,4 +301,72 @@ TEST_F(EmergencyCopy, BreakFromOutsideWithoutAnEditLeavesNoCopy) {
   EXPECT_EQ(r.err, "");
 }
 
+// A name too long to take ".save" still gets its copy: the name cut to fit
+// the folder, keeping ".save" and the numbering, in whichever place takes it.
+struct LongNameCase {
+  const char* name;
+  size_t length;                   // of the file's own name
+  std::vector<std::string> read_only;  // of folder, home
+  const char* lands_in;
+  bool older_copy;                 // the cut NAME.save is taken: NAME.save.1
+  friend void PrintTo(const LongNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LongName : public EmergencyCopy, public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(LongName, TheCopyTakesAShorterName) {
+  const LongNameCase& c = GetParam();
+  // A two-byte character where the cut falls: never split.
+  std::string own = std::string(c.length - 6, 'n') + "\xc3\xa9.bin";
+  ASSERT_EQ(own.size(), c.length);
+  const std::string file = "folder/" + own;
+  write_file(file, pattern(4));
+  const std::string suffix = c.older_copy ? ".save.1" : ".save";
+  for (const std::string& d : c.read_only) {
+    std::string why = make_read_only(d);
+    if (!why.empty()) GTEST_SKIP() << why;
+  }
+  if (c.older_copy) write_file(std::string(c.lands_in) + "/" + own.substr(0, 250) + ".save", "older");
+
+  Result r = run({file}, then(an_edit(), Script().hang_up(143)));
+  EXPECT_EQ(r.status, 143);
+  std::set<std::string> copies;
+  for (const std::string& n : names_in(c.lands_in))
+    if (n != own && n.size() > suffix.size() &&
+        n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+      copies.insert(n);
+  ASSERT_EQ(copies.size(), 1u) << ::testing::PrintToString(copies) << "\n" << r.err;
+  const std::string copy = *copies.begin();
+  EXPECT_LE(copy.size(), 255u);
+  const std::string stem = copy.substr(0, copy.size() - suffix.size());
+  EXPECT_EQ(own.compare(0, stem.size(), stem), 0) << "the copy's name starts as the file's: " << copy;
+  EXPECT_NE(static_cast<uint8_t>(stem.back()), 0xC3) << "a character cut in two";
+  const Screen copied = read_file(std::string(c.lands_in) + "/" + copy);
+  EXPECT_EQ(ch_of(copied, 5, 6), 'x');
+  EXPECT_NE(r.err.find("the screen was saved to "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("lost"), std::string::npos) << r.err;
+  if (c.older_copy) {
+    EXPECT_EQ(read_file<std::string>(std::string(c.lands_in) + "/" + own.substr(0, 250) + ".save"), "older");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LongName,
+    ::testing::Values(LongNameCase{"Beside251", 251, {}, "folder", false},
+                      LongNameCase{"Beside252", 252, {}, "folder", false},
+                      LongNameCase{"Beside255", 255, {}, "folder", false},
+                      LongNameCase{"BesideNumbered", 253, {}, "folder", true},
+                      LongNameCase{"Home", 254, {"folder"}, "home", false},
+                      LongNameCase{"Temp", 255, {"folder", "home"}, "temp", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A name that fits keeps its whole name and ".save".
+TEST_F(EmergencyCopy, ANameThatFitsIsNotCut) {
+  const std::string own = std::string(245, 'f') + ".bin";  // 249 + ".save": 254
+  write_file("folder/" + own, pattern(4));
+  Result r = run({"folder/" + own}, then(an_edit(), Script().hang_up(143)));
+  EXPECT_EQ(r.status, 143);
+  EXPECT_TRUE(fs::exists("folder/" + own + ".save")) << r.err;
+}
+
 }  // namespace
