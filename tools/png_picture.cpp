@@ -23,13 +23,15 @@ bool encode(png_structp png, png_infop info, int width, int height, png_bytepp r
     uint32_t rgb = vga::pc_rgb(i);
     palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
+  // Sixteen colours fit in four bits a pixel: half the bytes to compress.
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 16);
   // Row filters only cost time on a palette picture.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_rows(png, info, rows);
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  // The rows hold one index a byte; libpng packs them two a byte.
+  png_write_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
   return true;
 }
 

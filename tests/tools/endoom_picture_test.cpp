@@ -50,6 +50,7 @@ struct PngFile {
   Picture picture;
   bool palette = false;
   int colours = 0;
+  int bit_depth = 0;  // of an index, from the header
 };
 
 PngFile read_png(const std::string& path) {
@@ -61,6 +62,9 @@ PngFile read_png(const std::string& path) {
     ADD_FAILURE() << path << ": " << image.message;
     return f;
   }
+  Bytes bytes = read_file(path);
+  // Signature, then IHDR's length, type, width and height: the depth is byte 24.
+  if (bytes.size() > 24) f.bit_depth = bytes[24];
   f.palette = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
   f.colours = static_cast<int>(image.colormap_entries);
   image.format = PNG_FORMAT_RGB;
@@ -187,6 +191,7 @@ TEST_P(PngOptions, IsThePaletteRasterOfTheScreen) {
   EXPECT_EQ(png.picture.height, 400 * c.scale);
   EXPECT_TRUE(png.palette);
   EXPECT_LE(png.colours, 16);
+  EXPECT_EQ(png.bit_depth, 4) << "sixteen colours need four bits an index";
   EXPECT_EQ(png.picture, rasterised(screen, o));
 }
 
