@@ -29,9 +29,6 @@ bool shown = false;
 Corner shown_at{};
 WindowFrame cover;
 
-// Where the next stamp goes, for the step that writes it.
-Corner stamp_at{};
-
 // The block with its top-left cell at `at`; what falls off the right or
 // bottom edge is not written. Pointer hidden.
 void write_block(const Corner& at) {
@@ -43,12 +40,6 @@ void write_block(const Corner& at) {
       put_cell(col, row, cell.ch, cell.attr);
     }
   }
-}
-
-void stamp() {
-  mouse_hide();
-  write_block(stamp_at);
-  mouse_show();
 }
 
 // The selection shows in inverted colours over the document, which the
@@ -130,8 +121,11 @@ void block_press() {
     bool click = released_in_place(at);
     take_float_off();
     if (click) {
-      stamp_at = at;
-      run_as_step(stamp);
+      run_as_step([&at] {
+        mouse_hide();
+        write_block(at);
+        mouse_show();
+      });
       put_float_on();
       return;
     }
@@ -216,3 +210,50 @@ void reset_block_mode() {
   floating = false;
   shown = false;
 }
+
+namespace {
+
+// H and V mirror and Esc drops a floating copy; Insert floats the lifted
+// block again; Delete blanks the place of a floating copy, as one step.
+bool block_key(uint16_t key) {
+  switch (key >> 8) {
+    case kScanInsert:
+      if ((key & 0xFF) != 0) break;
+      float_again();
+      return true;
+    case kScanDelete:
+      if ((key & 0xFF) != 0) break;
+      run_as_step(blank_block_source);
+      return true;
+    default:
+      break;
+  }
+  if (!floating) return false;
+  switch (key & 0xFF) {
+    case 'H':
+    case 'h':
+      mirror_float_left_right();
+      return true;
+    case 'V':
+    case 'v':
+      mirror_float_top_bottom();
+      return true;
+    case kCharEsc:
+      drop_float();
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr ModeCover kFloat{take_float_off, put_float_on, follow_pointer};
+
+}  // namespace
+
+const MouseMode kBlockMode{.mode = EditMode::Block,
+                           .name = "BLOCK",
+                           .press = block_press,
+                           .press_is_step = false,
+                           .own_key = block_key,
+                           .leave = drop_float,
+                           .cover = &kFloat};

@@ -5,6 +5,8 @@
 // on again after, so no command, save or copy ever sees it.
 #pragma once
 
+#include "modes/mouse_mode.h"
+
 // One press in block mode: with a copy floating, a click stamps it (one
 // step of the history) and a drag selects anew; otherwise a drag selects.
 void block_press();
@@ -28,3 +30,5 @@ void mirror_float_top_bottom();
 void blank_block_source();
 // Nothing lifted, nothing floating.
 void reset_block_mode();
+
+extern const MouseMode kBlockMode;

@@ -63,3 +63,5 @@ void box_drag() {
     previous = current;
   }
 }
+
+const MouseMode kBoxMode{.mode = EditMode::Box, .name = "BOX", .press = box_drag};

@@ -6,37 +6,23 @@
 #include "console/keys.h"
 #include "modes/block_mode.h"
 #include "modes/brush.h"
+#include "modes/colour_pickers.h"
 #include "modes/frame_mode.h"
 #include "modes/typing.h"
 #include "mouse/mouse.h"
+#include "pc/keyboard.h"
 #include "screen/cell_operations.h"
 #include "screen/colours.h"
 #include "screen/undo_history.h"
 #include "ui/character_map.h"
 #include "ui/file_dialogs.h"
 #include "ui/help_window.h"
+#include "ui/windows.h"
 
 int16_t quit_requested = 0;
 ScreenImage clipboard_image;
 
 namespace {
-
-// How a command stands to the undo history.
-enum class Step {
-  None,    // never a step: undo and redo themselves
-  Change,  // a step when it changed the document
-  Load,    // a step when it loaded a file, with the file it replaced
-};
-
-struct ExtendedCommand {
-  int scan;
-  void (*run)(CommandPlace& place);
-  bool in_text_editing;
-  bool in_mode_loop;
-  // Text editing switches its cursor off around the command, and on again.
-  bool cursor_off;
-  Step step;
-};
 
 void help(CommandPlace&) { show_help(); }
 void save(CommandPlace& place) { save_dialog(place.name); }
@@ -85,49 +71,93 @@ void pick_up(CommandPlace& place) {
   if (place.loop == Loop::ModeLoop) brush_character = cell.ch;
 }
 
-// The four shape modes are entered like box and drawing mode; Alt-R in
-// frame mode steps the style instead.
-void enter_line_mode(CommandPlace& place) { place.mode = Line; }
-void enter_fill_mode(CommandPlace& place) { place.mode = Fill; }
-void enter_block_mode(CommandPlace& place) { place.mode = Block; }
+void enter(CommandPlace& place, EditMode mode) {
+  place.mode = mode;
+  place.entered = true;
+}
+void enter_box_mode(CommandPlace& place) { enter(place, EditMode::Box); }
+void enter_drawing_mode(CommandPlace& place) { enter(place, EditMode::Drawing); }
+void enter_line_mode(CommandPlace& place) { enter(place, EditMode::Line); }
+void enter_fill_mode(CommandPlace& place) { enter(place, EditMode::Fill); }
+void enter_block_mode(CommandPlace& place) { enter(place, EditMode::Block); }
+// Alt-R in frame mode steps the style instead.
 void frame_key(CommandPlace& place) {
-  if (place.loop == Loop::ModeLoop && place.mode == Frame) {
+  if (place.loop == Loop::ModeLoop && place.mode == EditMode::Frame) {
     step_frame_style();
   } else {
-    place.mode = Frame;
+    enter(place, EditMode::Frame);
   }
 }
+void back_to_text_editing(CommandPlace& place) { place.to_text_editing = true; }
 
-// Insert and Delete act on a lifted block, in block mode only.
-void block_again(CommandPlace& place) {
-  if (place.mode == Block) float_again();
-}
-void blank_source(CommandPlace& place) {
-  if (place.mode == Block) blank_block_source();
+void foreground_picker(CommandPlace&) { pick_foreground(); }
+void background_picker(CommandPlace&) { pick_background(); }
+void blink(CommandPlace&) { toggle_blink(); }
+void quit(CommandPlace&) {
+  if (confirm_quit()) quit_requested = 1;
 }
 
 // Text editing's Alt-C hides the cursor while it copies; its Alt-V does not.
-constexpr ExtendedCommand kExtendedCommands[] = {
-    {kScanF1, help, true, true, true, Step::Change},
-    {kScanAltH, help, true, true, true, Step::Change},
-    {kScanF2, save, true, true, true, Step::Change},
-    {kScanAltS, save, true, true, true, Step::Change},
-    {kScanF3, load, true, true, true, Step::Load},
-    {kScanAltL, load, true, true, true, Step::Load},
-    {kScanAltC, copy, true, true, true, Step::Change},
-    {kScanAltV, paste, true, true, false, Step::Change},
-    {kScanF4, character_map, true, true, true, Step::Change},
-    {kScanAltG, character_map, true, true, true, Step::Change},
-    {kScanAltZ, undo, true, true, false, Step::None},
-    {kScanAltY, redo, true, true, false, Step::None},
-    {kScanAltP, pick_up, true, true, false, Step::None},
-    {kScanAltN, enter_line_mode, true, true, false, Step::None},
-    {kScanAltR, frame_key, true, true, false, Step::None},
-    {kScanAltF, enter_fill_mode, true, true, false, Step::None},
-    {kScanAltB, enter_block_mode, true, true, false, Step::None},
-    {kScanInsert, block_again, false, true, false, Step::None},
-    {kScanDelete, blank_source, false, true, false, Step::Change},
+constexpr KeyCommand kCommands[] = {
+    {.scan = kScanF1, .run = help, .where = Where::Both, .cursor_off = true, .step = Step::Change,
+     .key_name = "F1", .description = "help"},
+    {.scan = kScanAltH, .run = help, .where = Where::Both, .cursor_off = true, .step = Step::Change,
+     .key_name = "Alt-H", .description = "help"},
+    {.scan = kScanF2, .run = save, .where = Where::Both, .cursor_off = true, .step = Step::Change,
+     .key_name = "F2", .description = "save"},
+    {.scan = kScanAltS, .run = save, .where = Where::Both, .cursor_off = true, .step = Step::Change,
+     .key_name = "Alt-S", .description = "save"},
+    {.scan = kScanF3, .run = load, .where = Where::Both, .cursor_off = true, .step = Step::Load,
+     .key_name = "F3", .description = "load"},
+    {.scan = kScanAltL, .run = load, .where = Where::Both, .cursor_off = true, .step = Step::Load,
+     .key_name = "Alt-L", .description = "load"},
+    {.scan = kScanAltC, .run = copy, .where = Where::Both, .cursor_off = true, .step = Step::Change,
+     .key_name = "Alt-C", .description = "copy the whole screen"},
+    {.scan = kScanAltV, .run = paste, .where = Where::Both, .step = Step::Change,
+     .key_name = "Alt-V", .description = "paste it back"},
+    {.scan = kScanF4, .run = character_map, .where = Where::Both, .cursor_off = true, .step = Step::Change,
+     .key_name = "F4", .description = "character map: types the glyph, or in the mouse modes makes it the brush",
+     .beyond_online_help = true},
+    {.scan = kScanAltG, .run = character_map, .where = Where::Both, .cursor_off = true, .step = Step::Change,
+     .key_name = "Alt-G", .description = "character map: types the glyph, or in the mouse modes makes it the brush",
+     .beyond_online_help = true},
+    {.scan = kScanAltZ, .run = undo, .where = Where::Both, .key_name = "Alt-Z", .description = "undo",
+     .beyond_online_help = true},
+    {.scan = kScanAltY, .run = redo, .where = Where::Both, .key_name = "Alt-Y", .description = "redo",
+     .beyond_online_help = true},
+    {.scan = kScanAltP, .run = pick_up, .where = Where::Both, .key_name = "Alt-P",
+     .description = "pick up the colours of the cell under the cursor (in the mouse modes: under the pointer, "
+                    "and its glyph as the brush)",
+     .beyond_online_help = true},
+    {.scan = kScanAltN, .run = enter_line_mode, .where = Where::Both, .key_name = "Alt-N",
+     .description = "line mode: drag a straight line", .beyond_online_help = true},
+    {.scan = kScanAltR, .run = frame_key, .where = Where::Both, .key_name = "Alt-R",
+     .description = "frame mode: drag an outline; again: single, double, brush", .beyond_online_help = true},
+    {.scan = kScanAltF, .run = enter_fill_mode, .where = Where::Both, .key_name = "Alt-F",
+     .description = "fill mode: click to flood fill", .beyond_online_help = true},
+    {.scan = kScanAltB, .run = enter_block_mode, .where = Where::Both, .key_name = "Alt-B",
+     .description = "block mode: drag to lift a copy, click to stamp it; H, V mirror, Delete blanks its place, "
+                    "Esc drops it, Insert brings it back",
+     .beyond_online_help = true},
+    {.ch = kCharCtrlB, .run = enter_box_mode, .where = Where::Both, .key_name = "Ctrl-B",
+     .description = "box mode (drag rubber-band rectangles)"},
+    {.ch = kCharCtrlC, .run = foreground_picker, .where = Where::TextEditing, .cursor_off = true,
+     .step = Step::Change, .key_name = "Ctrl-C", .description = "the foreground picker"},
+    {.ch = kCharCtrlC, .run = background_picker, .where = Where::ModeLoop, .step = Step::Change,
+     .key_name = "Ctrl-C", .description = "the background picker"},
+    {.ch = kCharCtrlD, .run = enter_drawing_mode, .where = Where::Both, .key_name = "Ctrl-D",
+     .description = "drawing mode (paint with the pointer)"},
+    {.ch = kCharCtrlK, .run = blink, .where = Where::Both, .key_name = "Ctrl-K",
+     .description = "blink on or off for what is typed or painted next"},
+    {.ch = kCharCtrlT, .run = back_to_text_editing, .where = Where::ModeLoop, .key_name = "Ctrl-T",
+     .description = "back to text editing (from any of the mouse modes)"},
+    {.ch = kCharEsc, .run = quit, .where = Where::Both, .key_name = "Esc",
+     .description = "quit, after the question (y or n)"},
 };
+
+bool applies(Where where, Loop loop) {
+  return where == Where::Both || (where == Where::TextEditing) == (loop == Loop::TextEditing);
+}
 
 }  // namespace
 
@@ -143,34 +173,36 @@ void paste_screen() {
   mouse_show();
 }
 
-bool run_extended_command(int scan, CommandPlace& place) {
-  for (const ExtendedCommand& command : kExtendedCommands) {
-    if (command.scan != scan) continue;
-    bool here = place.loop == Loop::TextEditing ? command.in_text_editing : command.in_mode_loop;
-    if (!here) return false;
-    bool cursor_off = place.loop == Loop::TextEditing && command.cursor_off;
-    if (command.step == Step::Load) {
-      open_load_step(place.name);
-    } else if (command.step == Step::Change) {
-      open_step();
-    }
-    if (cursor_off) set_cursor_shape(None);
-    command.run(place);
-    if (cursor_off) set_cursor_shape(Normal);
-    if (command.step == Step::Load) {
-      close_load_step(place.name);
-    } else if (command.step == Step::Change) {
-      close_step();
-    }
-    return true;
-  }
-  return false;
+const KeyCommand* key_commands(int& count) {
+  count = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
+  return kCommands;
 }
 
-void run_as_step(void (*command)()) {
-  open_step();
-  command();
-  close_step();
+const KeyCommand* find_key_command(uint16_t key, int shift, Loop loop) {
+  int ch = key & 0xFF;
+  if (ch != 0 && loop == Loop::TextEditing && !(shift & pc::kCtrl) && ch != kCharEsc) return nullptr;
+  for (const KeyCommand& command : kCommands) {
+    bool same_key = ch == 0 ? command.ch == 0 && command.scan == (key >> 8) : command.ch == ch;
+    if (same_key && applies(command.where, loop)) return &command;
+  }
+  return nullptr;
+}
+
+void run_key_command(const KeyCommand& command, CommandPlace& place) {
+  bool cursor_off = place.loop == Loop::TextEditing && command.cursor_off;
+  if (command.step == Step::Load) {
+    open_load_step(place.name);
+  } else if (command.step == Step::Change) {
+    open_step();
+  }
+  if (cursor_off) set_cursor_shape(None);
+  command.run(place);
+  if (cursor_off) set_cursor_shape(Normal);
+  if (command.step == Step::Load) {
+    close_load_step(place.name);
+  } else if (command.step == Step::Change) {
+    close_step();
+  }
 }
 
 void reset_commands() {

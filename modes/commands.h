@@ -1,19 +1,13 @@
-// What the editing loops share: the modes, the quit flag, the whole-screen
-// clipboard, and the one table of extended-key commands that text editing
-// and the mode loop both read. A command begins and ends in
-// run_extended_command: each one that may change the document is one step
-// of the undo history.
+// What the editing loops share: the quit flag, the whole-screen clipboard,
+// and the one table of command keys that text editing and the mode loop
+// both read. A command begins and ends in run_key_command: each one that
+// may change the document is one step of the undo history.
 #pragma once
 #include <cstdint>
 
+#include "modes/mouse_mode.h"
 #include "screen/screen_image.h"
-
-// What a button press does in the mode loop. Text editing is no value of
-// its own: it runs inside text_mode, which returns the mode to go on with.
-enum EditMode : int16_t { Box = 0, Drawing = 1, Line = 2, Frame = 3, Fill = 4, Block = 5 };
-// A command read in text editing that leaves it sets CommandPlace::mode;
-// until then it is this.
-constexpr int16_t kStayInTextEditing = -1;
+#include "screen/undo_history.h"
 
 // Set once quitting is confirmed; never cleared.
 extern int16_t quit_requested;
@@ -32,18 +26,61 @@ struct CommandPlace {
   char* name;  // the current file name
   // Text editing's current cell, which a command may move.
   int16_t col = 1, row = 1;
-  // The mode loop's mode, which a command may change; in text editing
-  // kStayInTextEditing until a command enters a mode.
-  int16_t mode = kStayInTextEditing;
+  // The mode loop's mode; a command that enters a mode sets it and
+  // entered. In text editing a mode entered ends text editing.
+  EditMode mode = EditMode::Box;
+  bool entered = false;
+  // The mode loop goes back to text editing.
+  bool to_text_editing = false;
 };
 
-// Runs the command of this extended key's scan code, when it has one in
-// this loop; false otherwise.
-bool run_extended_command(int scan, CommandPlace& place);
+// How a command stands to the undo history.
+enum class Step {
+  None,    // never a step: undo and redo themselves, mode keys
+  Change,  // a step when it changed the document
+  Load,    // a step when it loaded a file, with the file it replaced
+};
 
-// A command outside the table (a drag, a picker) as one step of the
-// history.
-void run_as_step(void (*command)());
+// Where a row applies.
+enum class Where { TextEditing, ModeLoop, Both };
+
+// One command key. An extended key is matched by its scan code (its
+// character is 0), a character by the character alone: in the mode loop
+// whatever shift keys are held, in text editing only with Ctrl held (Esc
+// always).
+struct KeyCommand {
+  int scan = 0;
+  int ch = 0;
+  void (*run)(CommandPlace& place);
+  Where where;
+  // Text editing switches its cursor off around the command, and on again.
+  bool cursor_off = false;
+  Step step = Step::None;
+  // The key as help texts name it, and what it does, in one line.
+  const char* key_name;
+  const char* description;
+  // Not in the online help: --help lists it.
+  bool beyond_online_help = false;
+};
+
+// Every row, for the texts made from them.
+const KeyCommand* key_commands(int& count);
+
+// The command of this key word in this loop, or null. shift: the shift
+// flags it was typed with.
+const KeyCommand* find_key_command(uint16_t key, int shift, Loop loop);
+// Runs it in its place, as one step of the history when it may change the
+// document.
+void run_key_command(const KeyCommand& command, CommandPlace& place);
+
+// A command outside the table (a drag, a picker, a stamp) as one step of
+// the history.
+template <typename Command>
+void run_as_step(Command&& command) {
+  open_step();
+  command();
+  close_step();
+}
 
 // The clipboard, the quit flag, the brush and the history as at start-up.
 void reset_commands();

@@ -25,3 +25,5 @@ void draw_drag() {
   }
   mouse_show();
 }
+
+const MouseMode kDrawingMode{.mode = EditMode::Drawing, .name = "DRAW", .press = draw_drag};

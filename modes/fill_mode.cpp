@@ -50,3 +50,5 @@ void fill_click() {
   flood_fill(col, row, brush_character, paint_attribute());
   mouse_show();
 }
+
+const MouseMode kFillMode{.mode = EditMode::Fill, .name = "FILL", .press = fill_click};

@@ -75,3 +75,5 @@ void step_frame_style() {
 void frame_drag() { rubber_band_drag({draw_outline, restyle}); }
 
 void reset_frame_style() { frame_style = FrameStyle::Single; }
+
+const MouseMode kFrameMode{.mode = EditMode::Frame, .name = "FRAME", .press = frame_drag};

@@ -3,6 +3,8 @@
 // the run: single lines at start-up, then whatever Alt-R last stepped to.
 #pragma once
 
+#include "modes/mouse_mode.h"
+
 enum class FrameStyle { Single, Double, Brush };
 
 extern FrameStyle frame_style;
@@ -11,3 +13,5 @@ extern FrameStyle frame_style;
 void step_frame_style();
 void frame_drag();
 void reset_frame_style();
+
+extern const MouseMode kFrameMode;

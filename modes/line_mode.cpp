@@ -35,3 +35,5 @@ void draw_line(const Corner& from, const Corner& to) {
 }  // namespace
 
 void line_drag() { rubber_band_drag({draw_line, nullptr}); }
+
+const MouseMode kLineMode{.mode = EditMode::Line, .name = "LINE", .press = line_drag};

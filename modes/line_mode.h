@@ -2,4 +2,8 @@
 // to its release, rubber-banded.
 #pragma once
 
+#include "modes/mouse_mode.h"
+
 void line_drag();
+
+extern const MouseMode kLineMode;

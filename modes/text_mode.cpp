@@ -3,7 +3,6 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "modes/commands.h"
-#include "modes/colour_pickers.h"
 #include "modes/typing.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
@@ -85,14 +84,8 @@ void continue_run(Run& run, Run kind, bool new_paste, int16_t col, int16_t row) 
   run = kind;
 }
 
-// The shared commands first, then the keys that move the current cell.
-// Gives the mode a command entered, or kStayInTextEditing.
-int16_t run_extended(int scan, int16_t& col, int16_t& row, char* name) {
-  CommandPlace place{Loop::TextEditing, name, col, row};
-  bool ran = run_extended_command(scan, place);
-  col = place.col;
-  row = place.row;
-  if (ran) return place.mode;
+// The keys that move the current cell.
+void move_cell(int scan, int16_t& col, int16_t& row) {
   switch (scan) {
     case kScanHome:
       --col;
@@ -135,12 +128,11 @@ int16_t run_extended(int scan, int16_t& col, int16_t& row, char* name) {
     default:
       break;
   }
-  return kStayInTextEditing;
 }
 
 }  // namespace
 
-int16_t text_mode(char* name) {
+EditMode text_mode(char* name) {
   int16_t col = 1, row = 1;
   PasteLines lines;
   Run run = Run::None;
@@ -172,49 +164,29 @@ int16_t text_mode(char* name) {
       continue;
     }
     int ch = key & 0xFF;
+    // The shared commands first; a command ends a typing run.
+    if (const KeyCommand* command = find_key_command(key, shift, Loop::TextEditing)) {
+      end_run(run, col, row);
+      CommandPlace place{Loop::TextEditing, name, col, row};
+      run_key_command(*command, place);
+      col = place.col;
+      row = place.row;
+      // A confirmed quit leaves the cursor as the question left it.
+      if (quit_requested) return EditMode::Box;
+      if (!place.entered) continue;
+      set_cursor_shape(None);
+      return place.mode;
+    }
     if (ch == 0) {
       end_run(run, col, row);
-      int16_t mode = run_extended(key >> 8, col, row, name);
-      if (mode == kStayInTextEditing) continue;
-      set_cursor_shape(None);
-      return mode;
+      move_cell(key >> 8, col, row);
+      continue;
     }
-    // Characters are commands only with Ctrl held, except 8 and 27. A
-    // command ends a typing run; Backspace goes on with it.
-    if ((shift & pc::kCtrl) || ch == kCharBackspace || ch == kCharEsc) {
-      switch (ch) {
-        case kCharCtrlB:
-          end_run(run, col, row);
-          set_cursor_shape(None);
-          return Box;
-        case kCharCtrlC:
-          end_run(run, col, row);
-          set_cursor_shape(None);
-          run_as_step(pick_foreground);
-          set_cursor_shape(Normal);
-          continue;
-        case kCharCtrlD:
-          end_run(run, col, row);
-          set_cursor_shape(None);
-          return Drawing;
-        case kCharBackspace:
-          continue_run(run, Run::Typed, false, col, row);
-          erase_backwards(col, row);
-          continue;
-        case kCharCtrlK:
-          end_run(run, col, row);
-          toggle_blink();
-          continue;
-        case kCharEsc:
-          end_run(run, col, row);
-          if (confirm_quit()) {
-            quit_requested = 1;
-            return Box;
-          }
-          continue;
-        default:
-          break;
-      }
+    // Backspace goes on with a typing run.
+    if (ch == kCharBackspace) {
+      continue_run(run, Run::Typed, false, col, row);
+      erase_backwards(col, row);
+      continue;
     }
     continue_run(run, Run::Typed, false, col, row);
     type_at(col, row, ch);
