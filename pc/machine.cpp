@@ -19,6 +19,8 @@ int hang_up_status = -1;  // -1: none pending
 int close_status = -1;    // a close request's hang-up status; -1: none
 bool close_is_esc = false;  // inside an idle(OnClose::Esc)
 bool servicing = false;
+bool in_hang_up_hook = false;
+int ending_status = -1;  // end_program's, once it began
 std::FILE* out_stream = nullptr;
 std::FILE* err_stream = nullptr;
 
@@ -43,6 +45,8 @@ void reset_machine() {
   close_status = -1;
   close_is_esc = false;
   servicing = false;
+  in_hang_up_hook = false;
+  ending_status = -1;
 }
 
 namespace {
@@ -69,7 +73,9 @@ void service_signals() {
     int status = hang_up_status;
     hang_up_status = -1;
     servicing = true;
+    in_hang_up_hook = true;
     if (hang_up_handler) hang_up_handler();
+    in_hang_up_hook = false;
     servicing = false;
     end_program(status);
   }
@@ -143,11 +149,23 @@ void take_close_request(int status) {
 }
 
 void end_program(int status) {
+  if (ending_status < 0) ending_status = status;
   current_host->give_back();
   std::fflush(standard_output());
   std::fflush(standard_error());
   current_host->end_process(status);
   std::abort();  // a host's end_process never returns
+}
+
+void hang_up_now(int status) {
+  if (ending_status >= 0) end_program(ending_status);
+  // Nothing else runs meanwhile: this is the end.
+  servicing = true;
+  if (hang_up_handler && !in_hang_up_hook) {
+    in_hang_up_hook = true;
+    hang_up_handler();
+  }
+  end_program(status);
 }
 
 std::FILE* standard_output() { return out_stream ? out_stream : stdout; }

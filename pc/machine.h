@@ -55,6 +55,11 @@ bool break_copy_due();
 
 // Give the terminal back, flush standard output, leave with this status.
 [[noreturn]] void end_program(int status);
+// The host lost what it shows the program on, found in the main flow (not
+// in a signal handler) inside whatever draw or wait was under way: the
+// hang-up at once, with this status; an end already under way is finished
+// instead, its copy not written twice.
+[[noreturn]] void hang_up_now(int status);
 
 // Where the program's texts go: standard output unless a test captures it.
 std::FILE* standard_output();

@@ -1,8 +1,10 @@
 #include "window/window_host.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "terminal/signals.h"
 #include "vga/text_raster.h"
 #include "window/clipboard_paste.h"
+#include "window/display_lost.h"
 #include "window/signal_wake.h"
 #include "window/window_title.h"
 
@@ -81,23 +84,15 @@ bool WindowHost::start_video(std::string& why) {
     why = std::string("the display would not open: SDL found only its ") + driver + " driver";
     return false;
   }
+  if (driver && std::strcmp(driver, "x11") == 0) end_run_when_x_breaks();
   return true;
 }
 
-WindowHost::WindowHost(const Settings& settings) : settings_(settings) {
-  // The emergency copy's note is kept to be shown when the run ends.
-  error_stream_ = open_memstream(&error_text_, &error_size_);
-  if (error_stream_) pc::set_standard_streams(nullptr, error_stream_);
-}
+WindowHost::WindowHost(const Settings& settings) : settings_(settings) {}
 
 WindowHost::~WindowHost() {
   if (row_surface_) SDL_FreeSurface(row_surface_);
   if (window_) SDL_DestroyWindow(window_);
-  if (error_stream_) {
-    pc::set_standard_streams(nullptr, nullptr);
-    std::fclose(error_stream_);
-  }
-  std::free(error_text_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -229,6 +224,8 @@ void WindowHost::take_mouse(InputEvent::Kind kind, MouseButton button, int x, in
 void WindowHost::take_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      // How SDL's Wayland driver tells of a connection that failed.
+      if (wayland_connection_failed(window_)) end_run_without_display();
       pc::take_close_request(kCloseStatus);
       return;
     case SDL_WINDOWEVENT:
@@ -300,7 +297,6 @@ void WindowHost::act_on_signals() {
   namespace signals = term::signals;
   unsigned noted = signals::take();
   if (noted & signals::kEnding) {
-    ended_by_signal_ = true;
     pc::take_hang_up(128 + signals::ending_signal());
     return;
   }
@@ -360,7 +356,10 @@ bool WindowHost::wait(int64_t deadline_ms) {
     SDL_Event event;
     int got = until < 0 ? SDL_WaitEvent(&event)
                         : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(until - now, 1 << 30)));
-    if (!got) continue;
+    if (!got) {
+      if (wayland_connection_failed(window_)) end_run_without_display();
+      continue;
+    }
     take_event(event);
     while (SDL_PollEvent(&event)) take_event(event);
     if (hand_over_pending(stop)) handed = true;
@@ -378,40 +377,28 @@ int64_t WindowHost::now_ms() {
 }
 
 void WindowHost::give_back() {
+  if (display_lost()) return;
   if (pointer_hidden_) SDL_ShowCursor(SDL_ENABLE);
   pointer_hidden_ = false;
 }
 
-void WindowHost::show_message(const std::string& text) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "VELLUMIX", text.c_str(), window_);
-}
-
+// What the program said at its end (the emergency copy's name) is on
+// standard error already: nothing is shown that would hold the end up.
 void WindowHost::finish_run() {
-  std::string said;
-  if (error_stream_) {
-    std::fflush(error_stream_);
-    said.assign(error_text_ ? error_text_ : "", error_size_);
-    pc::set_standard_streams(nullptr, nullptr);
-    std::fclose(error_stream_);
-    error_stream_ = nullptr;
-  }
-  if (!said.empty()) {
-    std::fwrite(said.data(), 1, said.size(), stderr);
-    std::fflush(stderr);
-    // A signal's end may have no one to click the box away.
-    if (!ended_by_signal_ && window_) show_message(said);
-  }
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_ && !display_lost()) SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
 }
 
 // The sound library is left to the speaker's own end at exit, which first
 // waits for its device to close: quitting it here as well raced that close
-// and could hang the end of the program.
+// and could hang the end of the program. Without a display nothing at exit
+// may run: the sound library's end would wait on the dead connection.
 void WindowHost::end_process(int status) {
   finish_run();
   std::fflush(stdout);
+  std::fflush(stderr);
+  if (display_lost()) _exit(status);
   std::exit(status);
 }
 

@@ -54,11 +54,8 @@ class WindowHost : public pc::Host {
   int64_t next_phase_ms() const { return phase_due_; }
 
  protected:
-  // Shows what the program said at its end (the emergency copy's name).
-  virtual void show_message(const std::string& text);
-  // The end of the run short of leaving the process: what the program
-  // wrote to standard error goes to the real one and, unless a signal
-  // ended the run, to a message box; then the window closes.
+  // The end of the run short of leaving the process: the window closes
+  // (unless the display has gone).
   void finish_run();
   // Input taken from SDL that pc has not been handed yet.
   bool holding_input() const { return !pending_.empty(); }
@@ -89,14 +86,9 @@ class WindowHost : public pc::Host {
   bool failed_ = false;     // the window could not be opened
   bool needs_present_ = false;
   bool pointer_hidden_ = false;
-  bool ended_by_signal_ = false;
   int pointer_col_ = 0, pointer_row_ = 0;
   KeyTranslator keys_;
   std::deque<term::InputEvent> pending_;
-  // The program's standard error while the window is open.
-  std::FILE* error_stream_ = nullptr;
-  char* error_text_ = nullptr;
-  size_t error_size_ = 0;
 };
 
 }  // namespace window

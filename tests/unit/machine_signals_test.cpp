@@ -137,4 +137,115 @@ TEST(MachineSignals, PendingUntilActedOnAndNeverInsideTheHandler) {
   pc::install_host(nullptr);
 }
 
+// ---- the host's display lost, found in the main flow ------------------------
+
+// Finds its display gone where the case says: in a draw, inside the break
+// handler's end, or while an end is already under way (giving back).
+class LosesItsDisplay final : public pc::Host {
+ public:
+  enum class Where { Draw, GiveBack };
+  explicit LosesItsDisplay(Where where) : where_(where) {}
+  bool pointing_device() override { return true; }
+  void draw(const pc::Video&) override {
+    happened.push_back("draw");
+    if (where_ == Where::Draw) lose();
+  }
+  bool wait(int64_t) override {
+    happened.push_back("wait");
+    throw Blocked{};
+  }
+  void tone_on(unsigned) override {}
+  void tone_off() override {}
+  int64_t now_ms() override { return 0; }
+  void give_back() override {
+    happened.push_back("give back");
+    if (where_ == Where::GiveBack) lose();
+  }
+  [[noreturn]] void end_process(int status) override { throw Ended{status}; }
+
+ private:
+  void lose() {
+    if (std::exchange(lost_, true)) return;
+    pc::hang_up_now(3);
+  }
+  Where where_;
+  bool lost_ = false;
+};
+
+struct Loss {
+  const char* name;
+  LosesItsDisplay::Where where;
+  std::function<void()> before;  // handed over before the idle
+  int status;
+  std::vector<std::string> want;
+  friend void PrintTo(const Loss& l, std::ostream* os) { *os << l.name; }
+};
+
+const Loss kLosses[] = {
+    {"InADraw", LosesItsDisplay::Where::Draw, [] {}, 3, {"draw", "hang-up hook", "give back"}},
+    // A break's end already wrote what was due: that end is finished, the
+    // hook not run a second time.
+    {"WhileABreakEnds", LosesItsDisplay::Where::GiveBack, [] { pc::take_break(true); }, 0,
+     {"break hook, copy due", "give back", "give back"}},
+    {"WhileAHangUpEnds", LosesItsDisplay::Where::GiveBack, [] { pc::take_hang_up(129); }, 129,
+     {"hang-up hook", "give back", "give back"}},
+};
+
+class DisplayLost : public ::testing::TestWithParam<Loss> {
+ protected:
+  void TearDown() override { pc::install_host(nullptr); }
+};
+
+TEST_P(DisplayLost, HangsUpAtOnceAndNeverTwice) {
+  const Loss& loss = GetParam();
+  LosesItsDisplay host(loss.where);
+  pc::install_host(&host);
+  pc::reset_machine();
+  happened.clear();
+  pc::set_hang_up_handler([] { happened.push_back("hang-up hook"); });
+  pc::set_break_handler([]() -> int16_t {
+    happened.push_back(pc::break_copy_due() ? "break hook, copy due" : "break hook");
+    return 0;
+  });
+  loss.before();
+  int status = -1;
+  try {
+    pc::idle();
+  } catch (const Ended& e) {
+    status = e.status;
+  } catch (const Blocked&) {
+  }
+  EXPECT_EQ(status, loss.status);
+  EXPECT_EQ(happened, loss.want);
+}
+
+// Inside the break handler (whose own queries run nothing pending) the
+// loss still ends the run, with the copy.
+TEST(DisplayLost, InsideTheBreakHandlerStillRunsTheHook) {
+  LosesItsDisplay host(LosesItsDisplay::Where::Draw);
+  pc::install_host(&host);
+  pc::reset_machine();
+  happened.clear();
+  pc::set_hang_up_handler([] { happened.push_back("hang-up hook"); });
+  pc::set_break_handler([]() -> int16_t {
+    happened.push_back("break hook");
+    pc::idle();  // a question's wait: the draw finds the display gone
+    return 1;
+  });
+  pc::take_break();
+  int status = -1;
+  try {
+    pc::service_signals();
+  } catch (const Ended& e) {
+    status = e.status;
+  } catch (const Blocked&) {
+  }
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(happened, (std::vector<std::string>{"break hook", "draw", "hang-up hook", "give back"}));
+  pc::install_host(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, DisplayLost, ::testing::ValuesIn(kLosses),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace

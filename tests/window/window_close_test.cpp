@@ -1,7 +1,8 @@
 // Closing the window: in text editing and in the mode loop it asks the
 // quit question as Esc does; in every other wait, and a second time while
 // the question is open, it is the hang-up: the emergency copy when the
-// document changed, its name on standard error and in a message box.
+// document changed, its name on standard error; nothing is shown that
+// would hold the end up.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,11 +76,10 @@ TEST_P(CloseRequest, IsEscOrTheHangUp) {
         type("y");
       });
   RunResult r = run.run({dir.file("pic.bin")});
-  const auto& messages = run.host().messages;
   if (c.takes == Takes::QuitQuestion) {
     EXPECT_TRUE(asked) << "the quit question opened";
     EXPECT_EQ(r.status, 0) << "and its y ended the run";
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(r.said, "");
     EXPECT_FALSE(std::filesystem::exists(copy));
     return;
   }
@@ -88,11 +88,10 @@ TEST_P(CloseRequest, IsEscOrTheHangUp) {
   if (c.changed) {
     ASSERT_TRUE(std::filesystem::exists(copy));
     EXPECT_EQ(std::filesystem::file_size(copy), 4000u);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("saved to " + copy), std::string::npos) << messages[0];
+    EXPECT_EQ(r.said, "VELLUMIX: the screen was saved to " + copy + "\n");
   } else {
     EXPECT_FALSE(std::filesystem::exists(copy)) << "nothing to lose, nothing left behind";
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(r.said, "");
   }
 }
 

@@ -64,10 +64,8 @@ class ScriptedWindowHost final : public window::WindowHost {
     finish_run();
     throw Ended{status};
   }
-  void show_message(const std::string& text) override { messages.push_back(text); }
 
   std::deque<Step> steps;
-  std::vector<std::string> messages;
   int64_t clock = 0;
 };
 
@@ -231,6 +229,7 @@ struct TempDir {
 
 struct RunResult {
   int status = -1;  // -1: the script ran out first
+  std::string said;  // what the program wrote to standard error
 };
 
 // The editor on a fresh window host with these arguments (without the
@@ -263,12 +262,22 @@ class WindowRun {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    char* said = nullptr;
+    size_t said_size = 0;
+    std::FILE* err = open_memstream(&said, &said_size);
+    pc::set_standard_streams(nullptr, err);
     try {
       pc::end_program(vellumix_main(static_cast<int>(all.size()), argv.data()));
     } catch (const Ended& e) {
       r.status = e.status;
     } catch (const ScriptDone&) {
     }
+    pc::set_standard_streams(nullptr, nullptr);
+    if (err) {
+      std::fclose(err);
+      r.said.assign(said ? said : "", said_size);
+    }
+    std::free(said);
     return r;
   }
   ScriptedWindowHost& host() { return *host_; }

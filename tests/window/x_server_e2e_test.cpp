@@ -2,7 +2,8 @@
 // and read back with ImageMagick's import: what it shows is the rasteriser's
 // picture of the document pixel for pixel (the pointer's and the cursor's
 // cells aside), it types, saves, paints and quits, its title names the file,
-// and it uses no processor time while idle with a blinking cell on screen.
+// it uses no processor time while idle with a blinking cell on screen, and
+// a lost display or a break ends it at once with the emergency copy.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -103,7 +104,7 @@ class XServerWindow : public ::testing::Test {
         std::vector<std::string>{VELLUMIX_BINARY, "--window", "pic.bin"},
         std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
                                  std::string("LSAN_OPTIONS=suppressions=") + SYSTEM_LEAKS},
-        dir_.string());
+        dir_.string(), (dir_ / "stderr.txt").string());
     std::string id;
     xtest::eventually([&] {
       std::string out = x({"xdotool", "search", "--onlyvisible", "--name", "^VELLUMIX"});
@@ -117,6 +118,25 @@ class XServerWindow : public ::testing::Test {
   void point_at(const std::string& id, int scale, int col, int row) {
     x({"xdotool", "mousemove", "--window", id, std::to_string(((col - 1) * 9 + 4) * scale),
        std::to_string(((row - 1) * 16 + 8) * scale)});
+  }
+
+  // What the editor wrote to standard error.
+  std::string said() {
+    std::ifstream f(dir_ / "stderr.txt");
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+
+  // Past the banner, the pointer on a cell of its own, Q typed and shown (in
+  // the typing colours): the program has it.
+  void type_q(const std::string& id) {
+    point_at(id, 2, 70, 20);
+    x({"xdotool", "key", "space"});
+    x({"xdotool", "type", "Q"});
+    std::string first;
+    ASSERT_TRUE(xtest::eventually([&] {
+      return cells_differing(xtest::grab(server_->display(), id), test_screen(), {{70, 20}, {2, 1}}, first) == 1 &&
+             first == "cell (1, 1)";
+    }));
   }
 
   std::unique_ptr<xtest::XServer> server_;
@@ -205,6 +225,84 @@ TEST_F(XServerWindow, ATerminateSignalLeavesTheChangedDocumentInACopy) {
   Screen copy = read_screen(dir_ / "pic.bin.save");
   ASSERT_EQ(copy.size(), 4000u);
   EXPECT_EQ(copy[0], 'Q');
+}
+
+// ---- the display goes away --------------------------------------------------
+
+// The status a run ends with when its display goes away (README, the manual).
+constexpr int kDisplayLost = 3;
+
+struct LossCase {
+  const char* name;
+  bool typed;          // Q typed first: the document changed
+  bool quit_question;  // Esc pressed after: the question is open
+};
+
+const LossCase kLosses[] = {
+    {"WhileEditing", true, false},
+    {"WithTheQuitQuestionOpen", true, true},
+    {"WithNothingChanged", false, false},
+};
+
+class DisplayLoss : public XServerWindow, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(DisplayLoss, EndsAtOnceWithTheCopyAndItsOwnStatus) {
+  const LossCase& c = GetParam();
+  const std::string id = start(test_screen());
+  ASSERT_FALSE(id.empty()) << "no window";
+  if (c.typed) {
+    type_q(id);
+  } else {
+    point_at(id, 2, 70, 20);
+    x({"xdotool", "key", "space"});
+  }
+  if (c.quit_question) {
+    x({"xdotool", "key", "Escape"});
+    std::string first;
+    ASSERT_TRUE(xtest::eventually([&] {
+      return cells_differing(xtest::grab(server_->display(), id), test_screen(), {{70, 20}}, first) > 20;
+    })) << "the quit question shows";
+  } else if (!c.typed) {
+    // The banner answered: the editing screen shows.
+    std::string first;
+    ASSERT_TRUE(xtest::eventually([&] {
+      return cells_differing(xtest::grab(server_->display(), id), test_screen(), {{70, 20}, {1, 1}}, first) == 0;
+    }));
+  }
+  server_->kill_now();
+  EXPECT_EQ(program_->wait_exit(2s), kDisplayLost) << said();
+  EXPECT_FALSE(program_->group_alive()) << "nothing of the editor is left";
+  const std::string err = said();
+  EXPECT_NE(err.find("the display " + server_->display() + " went away"), std::string::npos) << err;
+  EXPECT_EQ(err.find("X connection"), std::string::npos) << "not the X library's own end: " << err;
+  if (c.typed) {
+    Screen copy = read_screen(dir_ / "pic.bin.save");
+    ASSERT_EQ(copy.size(), 4000u);
+    EXPECT_EQ(copy[0], 'Q');
+    EXPECT_NE(err.find("the screen was saved to pic.bin.save\n"), std::string::npos) << err;
+  } else {
+    EXPECT_FALSE(fs::exists(dir_ / "pic.bin.save")) << "nothing to lose, nothing left behind";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayLoss, ::testing::ValuesIn(kLosses),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A break from outside ends the window at once: the copy, its name on
+// standard error, and no box or helper process left waiting for a click.
+TEST_F(XServerWindow, ABreakEndsAtOnceWithTheCopyAndNothingLeft) {
+  const std::string id = start(test_screen());
+  ASSERT_FALSE(id.empty()) << "no window";
+  type_q(id);
+  kill(program_->pid(), SIGINT);
+  EXPECT_EQ(program_->wait_exit(2s), 0) << said();
+  EXPECT_FALSE(program_->group_alive()) << "no helper process outlives the editor";
+  Screen copy = read_screen(dir_ / "pic.bin.save");
+  ASSERT_EQ(copy.size(), 4000u);
+  EXPECT_EQ(copy[0], 'Q');
+  EXPECT_EQ(said(), "VELLUMIX: the screen was saved to pic.bin.save\n");
+  // The window is gone from the server, which lives on.
+  EXPECT_EQ(x({"xdotool", "search", "--name", "^VELLUMIX"}), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,13 @@ XServer::~XServer() {
   }
 }
 
+void XServer::kill_now() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 std::string run(const std::string& display, const std::vector<std::string>& argv, int* status) {
   int fds[2];
   if (pipe(fds) != 0) return {};
@@ -125,10 +133,16 @@ Image grab(const std::string& display, const std::string& window_id) {
   return img;
 }
 
-Program::Program(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir) {
+Program::Program(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
+                 const std::string& error_file) {
   pid_ = fork();
   if (pid_ == 0) {
+    setpgid(0, 0);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (!error_file.empty()) {
+      int fd = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+    }
     // Only the display given: not the offscreen driver of in-process tests.
     unsetenv("SDL_VIDEODRIVER");
     for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -136,14 +150,17 @@ Program::Program(const std::vector<std::string>& argv, const std::vector<std::st
     dup2(devnull, 0);
     exec_or_die(argv);
   }
+  // Both sides, so that neither a signal nor a look at the group races it.
+  if (pid_ > 0) setpgid(pid_, pid_);
 }
 
 Program::~Program() {
-  if (pid_ > 0 && !reaped_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  if (pid_ <= 0) return;
+  if (group_alive()) kill(-pid_, SIGKILL);
+  if (!reaped_) waitpid(pid_, nullptr, 0);
 }
+
+bool Program::group_alive() const { return kill(-pid_, 0) == 0 || errno != ESRCH; }
 
 int Program::wait_exit(std::chrono::milliseconds patience) {
   int status = -1;

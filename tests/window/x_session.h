@@ -24,6 +24,8 @@ class XServer {
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
   const std::string& display() const { return display_; }
+  // The server dies at once, as a crashed one does.
+  void kill_now();
 
  private:
   pid_t pid_ = -1;
@@ -46,10 +48,12 @@ struct Image {
 // The window's pixels as `import` grabs them from the server.
 Image grab(const std::string& display, const std::string& window_id);
 
-// A program started with these environment additions in this folder.
+// A program started with these environment additions in this folder, in a
+// process group of its own, its standard error into a file when one is named.
 class Program {
  public:
-  Program(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir);
+  Program(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
+          const std::string& error_file = "");
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -58,6 +62,8 @@ class Program {
   int wait_exit(std::chrono::milliseconds patience);
   // Processor time used so far (user and system), in milliseconds.
   double cpu_ms() const;
+  // Whether any process of its group (it, or a child it started) is left.
+  bool group_alive() const;
 
  private:
   pid_t pid_ = -1;
