@@ -11,6 +11,7 @@
 #include "screen/cell_operations.h"
 #include "screen/endoom_file.h"
 #include "screen/file_record.h"
+#include "ui/error_text.h"
 #include "ui/file_names.h"
 #include "ui/line_input.h"
 #include "ui/overwrite_question.h"
@@ -54,11 +55,14 @@ int16_t type_name(int first_key, char* typed) {
 }
 
 // The message of a failed load or save, with the name as the window shows
-// it; a control character typed into the name shows as ?.
+// it; a control character typed into the name shows as ?. A name longer
+// than a line of the error window loses its middle, so the sentence reads
+// whole.
 void report(const char* failed, std::string shown) {
   for (char& c : shown) {
     if (static_cast<uint8_t>(c) < 0x20) c = '?';
   }
+  shown = shortened_in_middle(shown, kErrorLineRoom);
   char message[128];
   std::snprintf(message, sizeof message, "The file %s could not be %s!", shown.c_str(), failed);
   set_screen_window();
