@@ -11,6 +11,7 @@
 #include "screen/document_baseline.h"
 #include "screen/document_cover.h"
 #include "screen/file_record.h"
+#include "screen/made_up_name.h"
 #include "ui/windows.h"
 
 int vellumix_main(int argc, char** argv) {
@@ -38,6 +39,7 @@ void reset_editor_state() {
   reset_document_covers();
   reset_document_baseline();
   forget_file();
+  forget_made_up_name();
   reset_start_up();
   reset_commands();
   reset_windows();

@@ -18,6 +18,7 @@
 #include "screen/document_baseline.h"
 #include "screen/file_io.h"
 #include "screen/file_record.h"
+#include "screen/made_up_name.h"
 #include "wad/wad_directory.h"
 #include "wad/wad_file.h"
 
@@ -176,8 +177,15 @@ int load_image(const char* path) {
   restore_screen(buffer);
   mouse_show();
   set_document_baseline(buffer);
-  // Art is saved under its screen's name, which need not exist yet.
-  remember_file(name.c_str());
+  if (name == path) {
+    remember_file(path);
+    forget_made_up_name();
+  } else {
+    // Art goes under a name of the editor's making; a file that has it
+    // already was not read, so it is not remembered as this document's.
+    forget_file();
+    note_made_up_name(name.c_str());
+  }
   loaded_as = name;
   return 1;
 }
@@ -213,5 +221,7 @@ int save_image(const char* path) {
   if (!saved) return 0;
   set_document_baseline(buffer);
   remember_file(path);
+  // Written by this editor, the name is the document's own now.
+  if (is_made_up_name(path)) forget_made_up_name();
   return 1;
 }

@@ -9,6 +9,7 @@
 #include "screen/document_baseline.h"
 #include "screen/document_cover.h"
 #include "screen/file_record.h"
+#include "screen/made_up_name.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr uint8_t kLoad = 2;
 struct FileSide {
   char name[kHistoryNameSize];
   RememberedFile record;
+  bool name_made_up;
   bool baseline_known;
   ScreenImage baseline;
 };
@@ -103,12 +105,18 @@ void capture_side(FileSide& side, const char* name) {
   if (length >= sizeof side.name) length = sizeof side.name - 1;
   std::memcpy(side.name, name, length);
   recall_remembered_file(side.record);
+  side.name_made_up = is_made_up_name(side.name);
   side.baseline_known = copy_document_baseline(side.baseline);
 }
 
 void apply_side(const FileSide& side, char* name) {
   std::memcpy(name, side.name, std::strlen(side.name) + 1);
   put_back_remembered_file(side.record);
+  if (side.name_made_up) {
+    note_made_up_name(side.name);
+  } else {
+    forget_made_up_name();
+  }
   if (side.baseline_known) {
     set_document_baseline(side.baseline);
   } else {
@@ -118,6 +126,7 @@ void apply_side(const FileSide& side, char* name) {
 
 bool same_side(const FileSide& a, const FileSide& b) {
   return std::strcmp(a.name, b.name) == 0 && same_remembered_file(a.record, b.record) &&
+         a.name_made_up == b.name_made_up &&
          a.baseline_known == b.baseline_known &&
          (!a.baseline_known || std::memcmp(a.baseline, b.baseline, sizeof a.baseline) == 0);
 }

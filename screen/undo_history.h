@@ -19,8 +19,9 @@ void open_step();
 // it ended come back with its undo and redo.
 void open_typing_step(int col, int row);
 bool typing_step_open();
-// A load keeps the file the document was before it: the current name, the
-// remembered file and the image last loaded or saved.
+// A load keeps the file the document was before it: the current name (and
+// whether the editor made it up), the remembered file and the image last
+// loaded or saved.
 void open_load_step(const char* name);
 // What differs becomes a step; nothing differs, no step. A new step drops
 // what could be redone.

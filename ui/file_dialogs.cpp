@@ -11,6 +11,8 @@
 #include "screen/cell_operations.h"
 #include "screen/endoom_file.h"
 #include "screen/file_record.h"
+#include "screen/made_up_name.h"
+#include "ui/error_text.h"
 #include "ui/file_names.h"
 #include "ui/line_input.h"
 #include "ui/overwrite_question.h"
@@ -54,11 +56,14 @@ int16_t type_name(int first_key, char* typed) {
 }
 
 // The message of a failed load or save, with the name as the window shows
-// it; a control character typed into the name shows as ?.
+// it; a control character typed into the name shows as ?. A name longer
+// than a line of the error window loses its middle, so the sentence reads
+// whole.
 void report(const char* failed, std::string shown) {
   for (char& c : shown) {
     if (static_cast<uint8_t>(c) < 0x20) c = '?';
   }
+  shown = shortened_in_middle(shown, kErrorLineRoom);
   char message[128];
   std::snprintf(message, sizeof message, "The file %s could not be %s!", shown.c_str(), failed);
   set_screen_window();
@@ -70,15 +75,30 @@ void report(const char* failed, std::string shown) {
 constexpr const char* kNotLoaded = "loaded";
 constexpr const char* kNotSaved = "saved";
 
-// Writes the document under path, unless the file changed on disk since this
-// editor read or wrote it and the user keeps that version. A failed save is
-// always reported, so no one quits believing the work is kept. True when the
-// file was written.
-bool save_reporting(const char* path, const std::string& shown) {
-  if (changed_on_disk(path) && !confirm_overwrite(shown.c_str())) return false;
+// A failed save is always reported, so no one quits believing the work is
+// kept. True when the file was written.
+bool save_or_report(const char* path, const std::string& shown) {
   if (save_image(path)) return true;
   report(kNotSaved, shown);
   return false;
+}
+
+// Writes the document under path, unless the file changed on disk since this
+// editor read or wrote it and the user keeps that version.
+bool save_reporting(const char* path, const std::string& shown) {
+  if (changed_on_disk(path) && !confirm_overwrite(shown.c_str())) return false;
+  return save_or_report(path, shown);
+}
+
+// The current name may be one the editor made up: a file that has it, and
+// that this editor neither read nor wrote, is someone else's and is written
+// over only when the user says so.
+void save_current(const char* path, const std::string& shown) {
+  if (!made_up_name_taken(path)) {
+    save_reporting(path, shown);
+  } else if (confirm_overwrite(shown.c_str(), OverwriteReason::Exists)) {
+    save_or_report(path, shown);
+  }
 }
 
 void close_dialog() {
@@ -126,7 +146,7 @@ void save_dialog(char* name) {
   // holds the document.
   if (first == 13 && typed_first) {
     put_back_frame(frame);
-    save_reporting(name, shown_name(name));
+    save_current(name, shown_name(name));
   } else if (first == 27 && typed_first) {
     put_back_frame(frame);
   } else {

@@ -25,7 +25,7 @@ std::string fitted(const char* name) {
 
 }  // namespace
 
-int confirm_overwrite(const char* name) {
+int confirm_overwrite(const char* name, OverwriteReason why) {
   WindowFrame frame;
   set_cursor_shape(None);
   open_frame(frame);
@@ -35,7 +35,7 @@ int confirm_overwrite(const char* name) {
   go_to(kTextCol, kTop + 2);
   write_text(fitted(name).c_str());
   go_to(kTextCol, kTop + 3);
-  write_text("changed on disk. Overwrite? (y/n)");
+  write_text(why == OverwriteReason::Exists ? "exists. Overwrite? (y/n)" : "changed on disk. Overwrite? (y/n)");
   mouse_show();
   set_cursor_shape(Normal);
   int answer = typed_yes_or_no() == 'y' ? 1 : 0;

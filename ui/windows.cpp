@@ -1,12 +1,15 @@
 #include "ui/windows.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/screen_image.h"
 #include "screen/cell_operations.h"
+#include "ui/error_text.h"
 #include "ui/window_frame.h"
 
 bool plain_title = false;
@@ -57,8 +60,14 @@ void show_error(const char* message) {
   open_frame(frame);
   open_window(15, 11, 69, 15, 78, "Error!");
   set_text_attribute(79);
-  go_to(4, 2);
-  write_text(message);
+  // One line stands on the middle row; a longer message starts there too
+  // unless it needs all three.
+  std::vector<std::string> lines = error_lines(message);
+  int row = lines.size() == kErrorLineCount ? 1 : 2;
+  for (const std::string& line : lines) {
+    go_to(4, row++);
+    write_text(line.c_str());
+  }
   set_screen_window();
   set_text_attribute(7);
   mouse_show();

@@ -15,7 +15,8 @@ void open_window(int left, int top, int right, int bottom, int attr, const char*
 // character, or the whole key word when whole_key is set. A paste counts
 // as one key, the rest of it dropped.
 void wait_key_or_press(bool whole_key);
-// Shows the message until a key or a press; the screen comes back.
+// Shows the message until a key or a press; the screen comes back. A
+// message too long for one line goes on over the window's rows.
 void show_error(const char* message);
 // Waits for a typed lower-case 'y' or 'n' and returns it.
 int typed_yes_or_no();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -227,14 +229,60 @@ TEST(Windows, ErrorMessageShowsNamesAsTheyAre) {
   }
 }
 
-TEST(Windows, LongErrorMessageWrapsOntoItsOwnRow) {
+TEST(Windows, LongErrorMessageBreaksBetweenWordsOntoTheNextRow) {
   WorkDir dir;
-  run_on(pattern(8), Script().key(kF3).text(kLongName).key(kEnter));
-  // 63 characters from column 19: the last 13 go on from column 16, over
-  // the message's own beginning.
-  EXPECT_EQ(row_text(13, 16, 68), "ot be loaded!bcdefghijklmnopqrstuvwxyz0123456 could n");
+  Screen doc = pattern(8);
+  run_on(doc, Script().key(kF3).text(kLongName).key(kEnter));
+  // 63 characters: what fits in the 50 columns from column 19, then the
+  // rest from column 19 of the next row.
   EXPECT_EQ(row_text(12, 16, 68), std::string(53, ' '));
-  EXPECT_EQ(row_text(14, 16, 68), std::string(53, ' '));
+  EXPECT_EQ(row_text(13, 16, 68), "   The file abcdefghijklmnopqrstuvwxyz0123456 could  ");
+  EXPECT_EQ(row_text(14, 16, 68), "   not be loaded!" + std::string(36, ' '));
+  Screen now = document();
+  for (int col = 16; col <= 68; ++col) {
+    EXPECT_EQ(attr_of(now, col, 13), col >= 19 && col < 19 + 48 ? 79 : 78) << col;
+    EXPECT_EQ(attr_of(now, col, 14), col >= 19 && col < 19 + 14 ? 79 : 78) << col;
+  }
+}
+
+// Names from the command line can be long: one that does not fit a row of
+// the error window loses its middle, and the sentence reads whole on the
+// rows it fits.
+TEST(Windows, ANameTooLongForTheErrorWindowIsShortenedInTheMiddle) {
+  const std::string a23 = "abcdefghijklmnopqrstuvw", z24 = "0123456789ABCDEFGHIJ.bin";
+  struct Case {
+    const char* what;
+    std::string name;
+    std::vector<std::string> rows;  // rows 12 to 14 from column 19
+  } cases[] = {
+      {"60 characters", a23 + std::string(13, '-') + z24, {"The file", a23 + "..." + z24, "could not be saved!"}},
+      {"51 characters", a23 + "xyzz" + z24, {"The file", a23 + "..." + z24, "could not be saved!"}},
+      {"50 characters, whole", a23 + "xyz" + z24, {"The file", a23 + "xyz" + z24, "could not be saved!"}},
+      {"blanks in it", "my long picture of the hall.bin",
+       {"", "The file my long picture of the hall.bin could not", "be saved!"}},
+      {"a folder's name", "pictures/" + a23 + "-" + std::string(30, '=') + z24,
+       {"The file", "pictures/abcdefghijklmn..." + z24, "could not be saved!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDir dir;
+    std::filesystem::create_directory("pictures");
+    write_file(c.name, pattern(12));
+    chmod(c.name.c_str(), 0444);
+    run({c.name}, Script().text("x").key(kF2).key(kEnter));
+    ASSERT_EQ(row_text(11, 38, 47), "\xC4 Error! \xC4");
+    Screen now = document();
+    for (int row = 12; row <= 14; ++row) {
+      const std::string& text = c.rows[static_cast<size_t>(row - 12)];
+      ASSERT_LE(text.size(), 50u);
+      EXPECT_EQ(row_text(row, 16, 68), "   " + text + std::string(50 - text.size(), ' ')) << row;
+      for (int col = 16; col <= 68; ++col) {
+        EXPECT_EQ(attr_of(now, col, row), col >= 19 && col < 19 + static_cast<int>(text.size()) ? 79 : 78)
+            << col << ", " << row;
+      }
+    }
+    EXPECT_EQ(row_text(15, 16, 68), std::string(53, '\xC4')) << "the frame stays whole";
+  }
 }
 
 TEST(Windows, ErrorWindowGoesAwayOnAKeyOrAPress) {
