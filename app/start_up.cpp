@@ -18,15 +18,17 @@ SavedDosScreen saved_dos_screen;
 
 namespace {
 
-bool is_usage_request(const char* name) {
-  return std::strcmp(name, "/?") == 0 || std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0;
-}
+bool is_help_request(const char* name) { return std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0; }
 
 }  // namespace
 
 void start_up(char* name) {
-  if (is_usage_request(name)) {
+  if (std::strcmp(name, "/?") == 0) {
     print_usage();
+    pc::end_program(0);
+  }
+  if (is_help_request(name)) {
+    print_help();
     pc::end_program(0);
   }
   if (std::strcmp(name, "--version") == 0) {

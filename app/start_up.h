@@ -18,7 +18,9 @@ struct SavedDosScreen {
 extern SavedDosScreen saved_dos_screen;
 
 void start_up(char* name);
+// The design's usage text, for /?; with the extensions, for --help and -h.
 void print_usage();
+void print_help();
 // The failed-load message, after the terminal has been given back.
 void print_load_failure(const char* name);
 void print_version();

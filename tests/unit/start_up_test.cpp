@@ -15,6 +15,7 @@ using namespace script;
 
 namespace {
 
+// The design's usage text, line by line.
 const char* const kUsage =
     "\n"
     "Description: VELLUMIX is a utility that\n"
@@ -27,7 +28,25 @@ const char* const kUsage =
     "        Specifying a filename will\n"
     "        load and display that file.\n"
     "        (You need to extract it from a WAD first.)\n"
-    "\n";
+    "\n"
+    "VELLUMIX v1.0 by the VELLUMIX developers\n"
+    "Report bugs on the tracker\n";
+
+// --help's: the same, but that a WAD opens directly, with the extensions.
+const char* const kHelpStart =
+    "\n"
+    "Description: VELLUMIX is a utility that\n"
+    "        edits ENDOOM data in a DOOM PWAD file.\n"
+    "        For more details, see the online\n"
+    "        help (press F1 once the program is running).\n"
+    "\n"
+    "Syntax: VELLUMIX [/?] [filename]\n"
+    "\n"
+    "        Specifying a filename will\n"
+    "        load and display that file.\n"
+    "        (A WAD file opens at its ENDOOM screen.)\n"
+    "\n"
+    "        VELLUMIX --window [--scale N] [filename]\n";
 
 std::vector<uint8_t> patterned_screen(int seed) {
   std::vector<uint8_t> s(4000);
@@ -41,15 +60,24 @@ using support::write_file;
 }  // namespace
 
 TEST(StartUp, UsageForEachHelpSpellingTouchesNoCell) {
+  std::string help;
   for (const char* arg : {"/?", "--help", "-h"}) {
     Options o;
     o.pointing_device = false;  // needs no mouse
     o.starting_screen = patterned_screen(3);
     Result r = run({arg}, Script(), o);
     EXPECT_EQ(r.status, 0) << arg;
-    ASSERT_GT(r.out.size(), std::strlen(kUsage)) << arg;
-    EXPECT_EQ(r.out.substr(0, std::strlen(kUsage)), kUsage) << arg;
-    EXPECT_NE(r.out.find("\nVELLUMIX v1.0 "), std::string::npos);
+    if (std::strcmp(arg, "/?") == 0) {
+      EXPECT_EQ(r.out, kUsage) << "exactly the design's text";
+    } else {
+      ASSERT_GT(r.out.size(), std::strlen(kHelpStart)) << arg;
+      EXPECT_EQ(r.out.substr(0, std::strlen(kHelpStart)), kHelpStart) << arg;
+      EXPECT_NE(r.out.find("Keys beyond the online help:\n"), std::string::npos) << arg;
+      EXPECT_NE(r.out.find("\nVELLUMIX v1.0 by the VELLUMIX developers\nReport bugs on the tracker\n"),
+                std::string::npos);
+      if (help.empty()) help = r.out;
+      EXPECT_EQ(r.out, help) << "-h prints what --help prints";
+    }
     EXPECT_EQ(screen_bytes(), *o.starting_screen) << arg;
     EXPECT_TRUE(r.calls.empty()) << "the mouse is never asked for the usage text";
   }
