@@ -43,8 +43,9 @@ void write_block(const Corner& at) {
 }
 
 // The selection shows in inverted colours over the document, which the
-// frame keeps as it was: a hang-up meanwhile copies the document.
-void show_selection(const pc::ScreenRect& rect) {
+// drag keeps as it was: a hang-up meanwhile copies the document.
+void show_selection(const Corner& a, const Corner& b) {
+  const pc::ScreenRect rect = spanned(a, b);
   for (int row = rect.top; row <= rect.bottom; ++row) {
     for (int col = rect.left; col <= rect.right; ++col) {
       Cell cell = cell_at(col, row);
@@ -56,32 +57,9 @@ void show_selection(const pc::ScreenRect& rect) {
 // From the press's cell to the pointer's while a button is held; Esc
 // gives it up, other keys are dropped. False when nothing was selected.
 bool select_from(const Corner& start, pc::ScreenRect& selected) {
-  WindowFrame frame;
-  open_frame(frame);
-  mouse_show();
-  set_cursor_shape(None);
-  Corner current = start, previous = kNoCorner;
-  bool given_up = false;
-  while (mouse_held(Either)) {
-    int key = read_drag_key();
-    bool took_key = key >= 0;
-    if (took_key && (key & 0xFF) == kCharEsc) {
-      given_up = true;
-      break;
-    }
-    mouse_cell(current.col, current.row);
-    if (current == previous) {
-      if (!took_key) pc::idle();
-      continue;
-    }
-    put_back_keeping_frame(frame);
-    show_selection(spanned(start, current));
-    mouse_show();
-    previous = current;
-  }
-  close_frame(frame);
-  if (given_up || previous == kNoCorner) return false;
-  selected = spanned(start, previous);
+  Corner end;
+  if (!drag({.draw = show_selection, .keys = DragKeys::EscOnly, .stays = false}, start, end)) return false;
+  selected = spanned(start, end);
   return true;
 }
 

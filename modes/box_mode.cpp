@@ -2,7 +2,6 @@
 
 #include "console/console.h"
 #include "modes/brush.h"
-#include "modes/drag_cover.h"
 #include "modes/rubber_band.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
@@ -21,47 +20,10 @@ void paint_box(const Corner& a, const Corner& b) {
 
 }  // namespace
 
+// Keys are read one character a pass, as boxes always have.
 void box_drag() {
-  Corner start{1, 1};
-  mouse_cell(start.col, start.row);
-  Corner current = start;
-  Corner previous = kNoCorner;
-  ScreenImage under;
-  set_cursor_shape(None);
-  DragCover cover;
-
-  while (mouse_held(Either)) {
-    bool took_key = false;
-    if (key_waiting()) {
-      took_key = true;
-      int ch = read_char();
-      // Pasted text is dropped like any other key: it gives no commands.
-      if (char_paste_state()) ch = -1;
-      if (ch == 3) {
-        cycle_background();
-        mouse_hide();
-        paint_box(start, current);
-        mouse_show();
-      } else if (ch == 27) {
-        mouse_hide();
-        put_back(start, previous, under);
-        mouse_show();
-        return;
-      }
-    }
-    mouse_cell(current.col, current.row);
-    if (current == previous) {
-      // A held, unmoving button waits for the next move or release.
-      if (!took_key) pc::idle();
-      continue;
-    }
-    mouse_hide();
-    put_back(start, previous, under);
-    save_under(start, current, under);
-    paint_box(start, current);
-    mouse_show();
-    previous = current;
-  }
+  Corner end;
+  drag({.draw = paint_box, .keys = DragKeys::Characters}, pointer_corner(), end);
 }
 
 const MouseMode kBoxMode{.mode = EditMode::Box, .name = "BOX", .press = box_drag};

@@ -72,7 +72,10 @@ void step_frame_style() {
                                                     : FrameStyle::Single;
 }
 
-void frame_drag() { rubber_band_drag({draw_outline, restyle}); }
+void frame_drag() {
+  Corner end;
+  drag({.draw = draw_outline, .keys = DragKeys::KeyWords, .restyle = restyle}, pointer_corner(), end);
+}
 
 void reset_frame_style() { frame_style = FrameStyle::Single; }
 

@@ -34,6 +34,9 @@ void draw_line(const Corner& from, const Corner& to) {
 
 }  // namespace
 
-void line_drag() { rubber_band_drag({draw_line, nullptr}); }
+void line_drag() {
+  Corner end;
+  drag({.draw = draw_line, .keys = DragKeys::KeyWords}, pointer_corner(), end);
+}
 
 const MouseMode kLineMode{.mode = EditMode::Line, .name = "LINE", .press = line_drag};

@@ -12,27 +12,6 @@
 
 namespace {
 
-// Pointer hidden: the old shape's cells back, the shape drawn again.
-void redraw(const RubberBand& band, const Corner& start, const Corner& end, const uint8_t* under) {
-  mouse_hide();
-  put_back(start, end, under);
-  band.draw(start, end);
-  mouse_show();
-}
-
-}  // namespace
-
-int read_drag_key() {
-  if (!key_waiting()) return -1;
-  bool pasted = paste_state() != 0;
-  uint16_t key = read_key();
-  return pasted ? 0 : key;
-}
-
-pc::ScreenRect spanned(const Corner& a, const Corner& b) {
-  return {std::min(a.col, b.col), std::min(a.row, b.row), std::max(a.col, b.col), std::max(a.row, b.row)};
-}
-
 void save_under(const Corner& a, const Corner& b, uint8_t* under) {
   pc::ScreenRect r = spanned(a, b);
   save_text(r.left, r.top, r.right, r.bottom, under);
@@ -43,46 +22,102 @@ void put_back(const Corner& a, const Corner& b, const uint8_t* under) {
   restore_text(r.left, r.top, r.right, r.bottom, under);
 }
 
-void rubber_band_drag(const RubberBand& band) {
-  Corner start{1, 1};
-  mouse_cell(start.col, start.row);
-  Corner current = start;
-  Corner previous = kNoCorner;
+// The key typed, as the policy reads it: -1 while none waits, 0 for one
+// that is read and dropped.
+int read_drag_key(DragKeys keys) {
+  if (!key_waiting()) return -1;
+  if (keys == DragKeys::Characters) {
+    int ch = read_char();
+    return char_paste_state() ? 0 : ch;
+  }
+  bool pasted = paste_state() != 0;
+  uint16_t key = read_key();
+  return pasted ? 0 : key;
+}
+
+struct Band {
+  const DragShape& shape;
+  Corner start, current, previous;
   ScreenImage under;
+
+  // Pointer hidden: the old shape's cells back, the shape drawn again.
+  void redraw() {
+    mouse_hide();
+    put_back(start, previous, under);
+    shape.draw(start, previous);
+    mouse_show();
+  }
+
+  void take_away() {
+    mouse_hide();
+    put_back(start, previous, under);
+    mouse_show();
+  }
+
+  // True when the key gives the drag up.
+  bool take_key(int key) {
+    int ch = key & 0xFF;
+    if (ch == kCharEsc) return true;
+    if (shape.keys == DragKeys::EscOnly) return false;
+    if (ch == kCharCtrlC) {
+      cycle_background();
+      if (shape.keys == DragKeys::Characters) {
+        // Over what is drawn, or the start cell alone before anything is.
+        mouse_hide();
+        shape.draw(start, current);
+        mouse_show();
+      } else if (previous != kNoCorner) {
+        redraw();
+      }
+      return false;
+    }
+    if (shape.keys == DragKeys::KeyWords && shape.restyle != nullptr && shape.restyle(static_cast<uint16_t>(key)) &&
+        previous != kNoCorner) {
+      redraw();
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+pc::ScreenRect spanned(const Corner& a, const Corner& b) {
+  return {std::min(a.col, b.col), std::min(a.row, b.row), std::max(a.col, b.col), std::max(a.row, b.row)};
+}
+
+Corner pointer_corner() {
+  Corner at{1, 1};
+  mouse_cell(at.col, at.row);
+  return at;
+}
+
+bool drag(const DragShape& shape, const Corner& start, Corner& end) {
+  Band band{shape, start, start, kNoCorner, {}};
   set_cursor_shape(None);
   DragCover cover;
 
   while (mouse_held(Either)) {
-    int key = read_drag_key();
+    int key = read_drag_key(shape.keys);
     bool took_key = key >= 0;
-    if (took_key) {
-      int ch = key & 0xFF;
-      bool restyled = false;
-      if (ch == kCharEsc) {
-        mouse_hide();
-        put_back(start, previous, under);
-        mouse_show();
-        return;
-      }
-      if (ch == kCharCtrlC) {
-        cycle_background();
-        restyled = true;
-      } else if (band.restyle != nullptr) {
-        restyled = band.restyle(static_cast<uint16_t>(key));
-      }
-      if (restyled && previous != kNoCorner) redraw(band, start, previous, under);
+    if (took_key && key != 0 && band.take_key(key)) {
+      band.take_away();
+      return false;
     }
-    mouse_cell(current.col, current.row);
-    if (current == previous) {
+    mouse_cell(band.current.col, band.current.row);
+    if (band.current == band.previous) {
       // A held, unmoving button waits for the next move or release.
       if (!took_key) pc::idle();
       continue;
     }
     mouse_hide();
-    put_back(start, previous, under);
-    save_under(start, current, under);
-    band.draw(start, current);
+    put_back(band.start, band.previous, band.under);
+    save_under(band.start, band.current, band.under);
+    shape.draw(band.start, band.current);
     mouse_show();
-    previous = current;
+    band.previous = band.current;
   }
+  if (band.previous == kNoCorner) return false;
+  end = band.previous;
+  if (!shape.stays) band.take_away();
+  return true;
 }

@@ -1,7 +1,7 @@
 // The rubber band: from a press to its release a shape follows the pointer,
-// the document under the last one put back before each redraw. Boxes read
-// their keys as characters; lines and frames share the drag below, which
-// reads whole key words.
+// the document under the last one put back before each redraw. One drag
+// serves the box, the line, the frame and block mode's selection; each
+// says how it reads keys meanwhile.
 #pragma once
 #include <cstdint>
 
@@ -19,24 +19,35 @@ constexpr Corner kNoCorner{-1, -1};
 // The rectangle two corners span, in either order.
 pc::ScreenRect spanned(const Corner& a, const Corner& b);
 
-// The document cells of the rectangle two corners span.
-void save_under(const Corner& a, const Corner& b, uint8_t* under);
-void put_back(const Corner& a, const Corner& b, const uint8_t* under);
+// How a drag reads the keys typed while the button is held. Every pasted
+// key, and every key no policy names, is read and dropped.
+enum class DragKeys {
+  // One character a pass, as a box reads them: Ctrl-C steps the background
+  // and fills the shape again from the start to the current corner, over
+  // what is drawn; Esc gives up.
+  Characters,
+  // Whole key words: Ctrl-C steps the background and redraws the shape;
+  // the shape's own keys restyle it; Esc gives up.
+  KeyWords,
+  // Whole key words, of which only Esc counts: it gives up.
+  EscOnly,
+};
 
-// A key typed during a drag, read whole; -1 while none waits. A pasted key
-// is read and comes back as 0, the key word that gives no command.
-int read_drag_key();
-
-struct RubberBand {
+struct DragShape {
   // Writes the shape from the press's cell to the pointer's, inside the
   // rectangle the two span; called with the pointer hidden.
   void (*draw)(const Corner& start, const Corner& end);
-  // A key of the shape's own that changes how it is drawn (true: redraw);
-  // may be null.
-  bool (*restyle)(uint16_t key);
+  DragKeys keys;
+  // A key of the shape's own that changes how it is drawn (true: redraw).
+  bool (*restyle)(uint16_t key) = nullptr;
+  // At the release the last shape stays, part of the document; a shape
+  // that only shows a choice (a selection) is taken away.
+  bool stays = true;
 };
 
-// One drag. Esc puts back what the shape covered and ends it; Ctrl-C steps
-// the background and redraws; the shape's own keys restyle it; every other
-// key, and every pasted one, is dropped.
-void rubber_band_drag(const RubberBand& band);
+// One drag from the press at start. Given up with Esc, the cells the shape
+// covered are put back. True when it ended at the release with a shape
+// drawn, whose far corner it gives.
+bool drag(const DragShape& shape, const Corner& start, Corner& end);
+// The pointer's cell, where a drag starts.
+Corner pointer_corner();
