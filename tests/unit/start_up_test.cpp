@@ -15,35 +15,28 @@ using namespace script;
 
 namespace {
 
-// The design's usage text, line by line.
-const char* const kUsage =
-    "\n"
-    "Description: VELLUMIX is a utility that\n"
-    "        edits ENDOOM data in a DOOM PWAD file.\n"
-    "        For more details, see the online\n"
-    "        help (press F1 once the program is running).\n"
-    "\n"
-    "Syntax: VELLUMIX [/?] [filename]\n"
-    "\n"
-    "        Specifying a filename will\n"
-    "        load and display that file.\n"
+// The design's usage text, line by line: its start, the line about WADs,
+// its end.
+#define USAGE_START                                       \
+  "\n"                                                    \
+  "Description: VELLUMIX is a utility that\n"             \
+  "        edits ENDOOM data in a DOOM PWAD file.\n"      \
+  "        For more details, see the online\n"            \
+  "        help (press F1 once the program is running).\n" \
+  "\n"                                                    \
+  "Syntax: VELLUMIX [/?] [filename]\n"                    \
+  "\n"                                                    \
+  "        Specifying a filename will\n"                  \
+  "        load and display that file.\n"
+
+const char* const kUsage = USAGE_START
     "        (You need to extract it from a WAD first.)\n"
     "\n"
     "VELLUMIX v1.0 by the VELLUMIX developers\n"
     "Report bugs on the tracker\n";
 
 // --help's: the same, but that a WAD opens directly, with the extensions.
-const char* const kHelpStart =
-    "\n"
-    "Description: VELLUMIX is a utility that\n"
-    "        edits ENDOOM data in a DOOM PWAD file.\n"
-    "        For more details, see the online\n"
-    "        help (press F1 once the program is running).\n"
-    "\n"
-    "Syntax: VELLUMIX [/?] [filename]\n"
-    "\n"
-    "        Specifying a filename will\n"
-    "        load and display that file.\n"
+const char* const kHelpStart = USAGE_START
     "        (A WAD file opens at its ENDOOM screen.)\n"
     "\n"
     "        VELLUMIX --window [--scale N] [filename]\n";
