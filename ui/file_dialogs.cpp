@@ -55,17 +55,28 @@ int16_t type_name(int first_key, char* typed) {
 
 // The message of a failed load or save, with the name as the window shows
 // it; a control character typed into the name shows as ?.
-void report(const char* failed, std::string shown) {
+std::string printable(std::string shown) {
   for (char& c : shown) {
     if (static_cast<uint8_t>(c) < 0x20) c = '?';
   }
+  return shown;
+}
+
+void show_message(const std::string& text) {
   char message[128];
-  std::snprintf(message, sizeof message, "The file %s could not be %s!", shown.c_str(), failed);
+  std::snprintf(message, sizeof message, "%s", text.c_str());
   set_screen_window();
   mouse_show();
   show_error(message);
   mouse_hide();
 }
+
+void report(const char* failed, const std::string& shown) {
+  show_message("The file " + printable(shown) + " could not be " + failed + "!");
+}
+
+// Another program held the file's write lock all the while this one waited.
+void report_busy(const std::string& shown) { show_message(printable(shown) + " is being written by another program"); }
 
 constexpr const char* kNotLoaded = "loaded";
 constexpr const char* kNotSaved = "saved";
@@ -75,8 +86,26 @@ constexpr const char* kNotSaved = "saved";
 // always reported, so no one quits believing the work is kept. True when the
 // file was written.
 bool save_reporting(const char* path, const std::string& shown) {
-  if (changed_on_disk(path) && !confirm_overwrite(shown.c_str())) return false;
-  if (save_image(path)) return true;
+  // Another program may replace the file while this one waits for its
+  // lock: the question is asked again about the new one.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (changed_on_disk(path) && !confirm_overwrite(shown.c_str())) return false;
+    // The file as it is now: unchanged since read, or the one agreed to.
+    RememberedFile expected;
+    file_on_disk(path, expected);
+    switch (save_image_expecting(path, expected)) {
+      case kSaved:
+        return true;
+      case kSaveChanged:
+        continue;
+      case kSaveBusy:
+        report_busy(shown);
+        return false;
+      case kSaveFailed:
+        break;
+    }
+    break;
+  }
   report(kNotSaved, shown);
   return false;
 }
