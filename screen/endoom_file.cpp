@@ -1,6 +1,7 @@
 #include "screen/endoom_file.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "screen/screen_image.h"
 #include "screen/document_baseline.h"
 #include "screen/file_io.h"
+#include "screen/file_lock.h"
 #include "screen/file_record.h"
 #include "screen/made_up_name.h"
 #include "wad/wad_directory.h"
@@ -34,6 +36,7 @@ enum class Held { Nothing, Picture, Wad, Refused };
 // its directory and the lumps asked for are read, whatever its size.
 struct Contents {
   Held held = Held::Refused;
+  int lock_error = 0;  // why the write lock was not taken
   ScreenImage start = {};  // the first 4000 bytes; zero past a short file's end
   int fd = -1;
   uint64_t size = 0;
@@ -50,12 +53,27 @@ struct Contents {
 // long (so every ENDOOM file stays one). Its directory must then be sound,
 // or the file is refused: never read as a picture, never written over. A
 // picture that merely starts with the mark is not read on to find out.
-void examine(const char* path, Contents& c) {
+// For a save, the file's write lock is taken before anything is read.
+void examine(const char* path, Contents& c, WriteLock* lock = nullptr) {
   long long size = 0;
   c.fd = open_regular_file(path, size);
   if (c.fd < 0) {
     c.held = errno == ENOENT ? Held::Nothing : Held::Refused;
     return;
+  }
+  if (lock) {
+    c.lock_error = lock->take(path, c.fd);
+    if (c.lock_error != 0) {
+      c.held = Held::Refused;
+      return;
+    }
+    // It may have grown or shrunk while this program waited.
+    struct stat st;
+    if (fstat(c.fd, &st) != 0) {
+      c.held = Held::Refused;
+      return;
+    }
+    size = st.st_size;
   }
   c.size = static_cast<uint64_t>(size);
   size_t got = 0;
@@ -111,9 +129,14 @@ std::string screen_name_for(const char* art_name) {
   return strcasecmp(out.c_str(), art_name) == 0 ? stem + ".screen.bin" : out;
 }
 
+// The lump a name stands for: LUMP (the last of that name), LUMP#N, or the
+// text-screen lump the game shows.
 int screen_lump(const wad::Directory& dir, bool named, const std::string& lump) {
-  return named ? wad::find_lump(dir, lump.c_str()) : wad::find_screen_lump(dir);
+  return named ? wad::find_lump_ref(dir, lump.c_str()) : wad::find_screen_lump(dir);
 }
+
+// LUMP#N names a lump that must be there; a plain LUMP may be added.
+bool numbered(const std::string& lump) { return lump.find('#') != std::string::npos; }
 
 bool ends_in_wad(const char* path) {
   size_t length = std::strlen(path);
@@ -152,7 +175,8 @@ int load_image(const char* path) {
   if (c.held == Held::Wad) {
     int index = screen_lump(c.dir, named, lump);
     if (index < 0) {
-      no_screen_found = wad::find_screen_lump(c.dir) < 0 && (!named || wad::is_screen_lump_name(lump.c_str()));
+      no_screen_found = wad::find_screen_lump(c.dir) < 0 &&
+                        (!named || (!numbered(lump) && wad::is_screen_lump_name(lump.c_str())));
       return 0;
     }
     const wad::Lump& found = c.dir.lumps[static_cast<size_t>(index)];
@@ -190,27 +214,40 @@ int load_image(const char* path) {
   return 1;
 }
 
-int save_image(const char* path) {
+namespace {
+
+SaveOutcome save(const char* path, const RememberedFile* expected) {
   ScreenImage buffer;
   mouse_hide();
   save_screen(buffer);
   mouse_show();
-  if (!path[0]) return 0;
+  if (!path[0]) return kSaveFailed;
 
   std::string file, lump;
   bool named = wad::split_lump_name(path, file, lump);
   Contents c;
-  examine(named ? file.c_str() : path, c);
+  // Held until the screen is written.
+  WriteLock lock;
+  examine(named ? file.c_str() : path, c, &lock);
+  if (c.lock_error == kFileBusy) return kSaveBusy;
+  if (c.lock_error == kFileReplaced) return kSaveChanged;
+  if (expected) {
+    RememberedFile now;
+    file_on_disk(path, now);
+    if (!same_remembered_file(now, *expected)) return kSaveChanged;
+  }
   bool saved = false;
   if (c.held == Held::Wad) {
     // Into the WAD: its screen lump replaced, or a new lump added; every
     // other lump stays as it was, and no lump that holds something else is
     // ever written over.
     int index = screen_lump(c.dir, named, lump);
-    if (index >= 0 && !wad::may_take_screen(c.dir.lumps[static_cast<size_t>(index)])) return 0;
-    saved = save_into_wad(c, named ? file.c_str() : path, index, named ? lump.c_str() : "ENDOOM", buffer);
+    if (index < 0 && named && numbered(lump)) return kSaveFailed;
+    if (index >= 0 && !wad::may_take_screen(c.dir.lumps[static_cast<size_t>(index)])) return kSaveFailed;
+    std::string name = named ? lump.substr(0, lump.find('#')) : "ENDOOM";
+    saved = save_into_wad(c, named ? file.c_str() : path, index, name.c_str(), buffer);
   } else if (c.held == Held::Refused) {
-    return 0;
+    return kSaveFailed;
   } else if (c.held == Held::Nothing && !named && ends_in_wad(path)) {
     // A new WAD holds the screen as its ENDOOM lump.
     std::vector<uint8_t> out = wad::single_lump_pwad("ENDOOM", buffer, sizeof buffer);
@@ -218,10 +255,16 @@ int save_image(const char* path) {
   } else {
     saved = write_file_safely(path, buffer, sizeof buffer);
   }
-  if (!saved) return 0;
+  if (!saved) return errno == kFileBusy ? kSaveBusy : errno == kFileReplaced ? kSaveChanged : kSaveFailed;
   set_document_baseline(buffer);
   remember_file(path);
   // Written by this editor, the name is the document's own now.
   if (is_made_up_name(path)) forget_made_up_name();
-  return 1;
+  return kSaved;
 }
+
+}  // namespace
+
+int save_image(const char* path) { return save(path, nullptr) == kSaved ? 1 : 0; }
+
+SaveOutcome save_image_expecting(const char* path, const RememberedFile& expected) { return save(path, &expected); }

@@ -17,3 +17,17 @@ int load_found_no_screen();
 // 1 when the screen was written, 0 otherwise. A failed save leaves the old
 // file as it was.
 int save_image(const char* path);
+
+struct RememberedFile;
+// How a save ended.
+enum SaveOutcome {
+  kSaveFailed = 0,  // not written; the old file as it was
+  kSaved = 1,
+  kSaveBusy,     // another program was writing the file: nothing written
+  kSaveChanged,  // the file is no longer the one expected: nothing written
+};
+// save_image, which once it holds the file's write lock checks that the
+// file is still as `expected` says (file_on_disk, taken before), so that a
+// file another program wrote or replaced while this one waited is not
+// written over unasked.
+SaveOutcome save_image_expecting(const char* path, const RememberedFile& expected);

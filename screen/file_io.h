@@ -16,6 +16,12 @@ bool read_up_to(int fd, uint8_t* buffer, size_t count, size_t& got);
 // taken up again; false on an error (errno says which).
 bool write_all_at(int fd, const uint8_t* data, size_t size, uint64_t at);
 
+// Every write below holds the file's write lock (screen/file_lock.h) from
+// before it starts until it is done, and fails with errno saying why: the
+// system's reason, kFileBusy when another program held the lock past the
+// wait, kFileReplaced when the file read is no longer the one the name
+// stands for.
+
 // Writes the file so that a failure leaves the old one as it was: a
 // read-only file or directory fails, the old file's permissions stay, a
 // symbolic link is written through to the file it names, except one that

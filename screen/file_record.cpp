@@ -68,6 +68,18 @@ void recall_remembered_file(RememberedFile& out) {
   out.modified = id.modified;
 }
 
+void file_on_disk(const char* path, RememberedFile& out) {
+  std::memset(&out, 0, sizeof out);
+  Identity id;
+  out.known = std::strlen(path) < sizeof out.path && identify(path, id);
+  if (!out.known) return;
+  std::memcpy(out.path, path, std::strlen(path) + 1);
+  out.device = id.device;
+  out.inode = id.inode;
+  out.size = id.size;
+  out.modified = id.modified;
+}
+
 void put_back_remembered_file(const RememberedFile& in) {
   if (!in.known) {
     forget_file();

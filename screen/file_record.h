@@ -25,5 +25,8 @@ struct RememberedFile {
   timespec modified;
 };
 void recall_remembered_file(RememberedFile& out);
+// The file behind a name as it is now, in the same form (known false when
+// there is none), to tell later whether it changed meanwhile.
+void file_on_disk(const char* path, RememberedFile& out);
 void put_back_remembered_file(const RememberedFile& in);
 bool same_remembered_file(const RememberedFile& a, const RememberedFile& b);

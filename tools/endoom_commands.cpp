@@ -44,11 +44,24 @@ std::string lower(std::string s) {
   return s;
 }
 
+// A LUMP operand: NAME, or NAME#N for the nth of that name (from 1).
 std::string checked_lump_name(const std::string& name) {
-  if (!wad::valid_lump_name(name.c_str())) {
-    fail(kBadCommandLine, quoted(name) + " is not a lump name (1 to 8 of A-Z 0-9 [ ] - _ \\)");
+  std::string bare;
+  int nth = 0;
+  if (!wad::parse_lump_ref(name.c_str(), bare, nth)) {
+    fail(kBadCommandLine,
+         quoted(name) + " is not a lump name (1 to 8 of A-Z 0-9 [ ] - _ \\, then #N for the Nth of that name)");
   }
   return upper(name);
+}
+
+// The name of a lump to be made: no #N.
+std::string new_lump_name(const std::string& name) {
+  std::string checked = checked_lump_name(name);
+  if (checked.find('#') != std::string::npos) {
+    fail(kBadCommandLine, quoted(name) + ": a new WAD holds one lump of a name, so #N has nothing to choose");
+  }
+  return checked;
 }
 
 void say(const std::string& line) { std::printf("%s\n", line.c_str()); }
@@ -60,10 +73,19 @@ void list(const Command& c) {
               wad.dir.lumps.size() == 1 ? "" : "s");
   for (size_t i = 0; i < wad.dir.lumps.size(); ++i) {
     const wad::Lump& lump = wad.dir.lumps[i];
-    const char* mark = "";
-    if (wad::is_screen_lump_name(lump.name))
-      mark = lump.size == kScreenBytes ? "  text screen" : "  text screen (not 4000 bytes)";
-    std::printf("%6zu  %-8s %10u%s\n", i + 1, wad::printable_lump_name(lump.name).c_str(), lump.size, mark);
+    std::string mark;
+    if (wad::is_screen_lump_name(lump.name)) {
+      // Of several lumps of one name the game finds the last.
+      std::vector<std::string> notes;
+      if (lump.size != kScreenBytes) notes.push_back("not 4000 bytes");
+      if (wad::count_lumps(wad.dir, lump.name) > 1) {
+        notes.push_back(wad::find_lump(wad.dir, lump.name) == static_cast<int>(i) ? "shown" : "hidden by a later lump");
+      }
+      mark = "  text screen";
+      for (size_t n = 0; n < notes.size(); ++n) mark += (n == 0 ? " (" : ", ") + notes[n];
+      if (!notes.empty()) mark += ")";
+    }
+    std::printf("%6zu  %-8s %10u%s\n", i + 1, wad::printable_lump_name(lump.name).c_str(), lump.size, mark.c_str());
   }
 }
 
@@ -72,27 +94,24 @@ void extract(const Command& c) {
   std::string lump = c.operands.size() > 1 ? checked_lump_name(c.operands[1]) : "";
   WadFile wad;
   open_wad(c.operands[0], wad);
-  int index;
-  if (!lump.empty()) {
-    index = wad::find_lump(wad.dir, lump.c_str());
-    if (index < 0) fail(kFileFailure, quoted(wad.path) + ": no lump named " + lump);
-  } else {
-    index = screen_lump_of(wad);
-  }
+  int index = lump.empty() ? screen_lump_of(wad) : lump_of(wad, lump);
   std::vector<uint8_t> screen = screen_lump_bytes(wad, index);
   std::string name = wad::printable_lump_name(wad.dir.lumps[static_cast<size_t>(index)].name);
   std::string out = c.has_output ? c.output : lower(name) + ".bin";
   write_output(out, screen, c.force);
-  say("wrote " + name + " of " + escaped(wad.path) + " to " + escaped(out));
+  say("wrote " + lump_label(wad, index) + " of " + escaped(wad.path) + " to " + escaped(out));
 }
 
 void insert(const Command& c) {
   std::string name = c.operands.size() > 2 ? checked_lump_name(c.operands[2]) : "";
   WadFile wad;
-  open_wad(c.operands[0], wad);
+  open_wad_for_writing(c.operands[0], wad);
   std::vector<uint8_t> screen = read_screen_file(c.operands[1]);
   int index;
-  if (!name.empty()) {
+  if (name.find('#') != std::string::npos) {
+    // LUMP#N names a lump that is there; LUMP alone may be added.
+    index = lump_of(wad, name);
+  } else if (!name.empty()) {
     index = wad::find_lump(wad.dir, name.c_str());
   } else {
     // As the editor saves into a WAD: its screen lump, or a new ENDOOM.
@@ -101,7 +120,7 @@ void insert(const Command& c) {
   }
   if (index >= 0) {
     const wad::Lump& lump = wad.dir.lumps[static_cast<size_t>(index)];
-    name = wad::printable_lump_name(lump.name);
+    name = lump_label(wad, index);
     // A palette or a map marker would be lost under the screen.
     if (!wad::may_take_screen(lump) && !c.force) {
       fail(kFileFailure, quoted(wad.path) + ": lump " + name + " is " + std::to_string(lump.size) +
@@ -113,7 +132,7 @@ void insert(const Command& c) {
 }
 
 void pack(const Command& c) {
-  std::string name = c.operands.size() > 1 ? checked_lump_name(c.operands[1]) : "ENDOOM";
+  std::string name = c.operands.size() > 1 ? new_lump_name(c.operands[1]) : "ENDOOM";
   std::vector<uint8_t> screen = read_screen_file(c.operands[0]);
   write_output(c.output, wad::single_lump_pwad(name.c_str(), screen.data(), screen.size()), c.force);
   say("wrote " + escaped(c.output) + " holding " + name);
@@ -207,9 +226,7 @@ std::vector<uint8_t> picture_source(const Command& c) {
   std::string lump = checked_lump_name(c.operands[1]);
   WadFile wad;
   open_wad(c.operands[0], wad);
-  int index = wad::find_lump(wad.dir, lump.c_str());
-  if (index < 0) fail(kFileFailure, quoted(wad.path) + ": no lump named " + lump);
-  return screen_lump_bytes(wad, index);
+  return screen_lump_bytes(wad, lump_of(wad, lump));
 }
 
 constexpr int kMostScale = 8;

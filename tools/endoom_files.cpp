@@ -57,6 +57,16 @@ int open_input(const std::string& path, uint64_t& size) {
   return fd;
 }
 
+[[noreturn]] void busy(const std::string& path) {
+  fail(kFileFailure, quoted(path) + " is being written by another program (nothing was changed)");
+}
+
+// Why a write failed, for its message.
+std::string reason(int error) {
+  if (error == kFileReplaced) return "it was replaced by another program meanwhile";
+  return std::strerror(error);
+}
+
 [[noreturn]] void unreadable(const std::string& path) {
   fail(kFileFailure, quoted(path) + ": cannot be read" + (errno ? std::string(": ") + std::strerror(errno) : ""));
 }
@@ -86,6 +96,46 @@ void open_wad(const std::string& path, WadFile& wad) {
   wad.fd = open_input(path, wad.size);
   std::string why = read_wad_directory(wad);
   if (!why.empty()) fail(kFileFailure, quoted(path) + ": " + why);
+}
+
+void open_wad_for_writing(const std::string& path, WadFile& wad) {
+  // A file replaced while this one waited for its lock is opened again;
+  // one replaced again and again is given up.
+  for (int tries = 0;; ++tries) {
+    if (wad.fd >= 0) close(wad.fd);
+    wad.path = path;
+    wad.fd = open_input(path, wad.size);
+    int error = wad.lock.take(path.c_str(), wad.fd);
+    if (error == kFileBusy) busy(path);
+    if (error == kFileReplaced && tries < 3) continue;
+    if (error != 0) fail(kFileFailure, quoted(path) + ": cannot be written: " + reason(error) + " (it is unchanged)");
+    break;
+  }
+  // The size as it is now that no one else writes it.
+  struct stat st;
+  if (fstat(wad.fd, &st) != 0) unreadable(path);
+  wad.size = static_cast<uint64_t>(st.st_size);
+  std::string why = read_wad_directory(wad);
+  if (!why.empty()) fail(kFileFailure, quoted(path) + ": " + why);
+}
+
+int lump_of(const WadFile& wad, const std::string& ref) {
+  int index = wad::find_lump_ref(wad.dir, ref.c_str());
+  if (index >= 0) return index;
+  std::string name;
+  int nth = 0;
+  wad::parse_lump_ref(ref.c_str(), name, nth);
+  int count = wad::count_lumps(wad.dir, name.c_str());
+  if (count == 0) fail(kFileFailure, quoted(wad.path) + ": no lump named " + name);
+  fail(kFileFailure, quoted(wad.path) + ": no lump " + ref + ": it has " +
+                         (count == 1 ? "only one lump" : "only " + std::to_string(count) + " lumps") + " named " + name);
+}
+
+std::string lump_label(const WadFile& wad, int index) {
+  const wad::Lump& lump = wad.dir.lumps[static_cast<size_t>(index)];
+  std::string name = wad::printable_lump_name(lump.name);
+  if (wad::count_lumps(wad.dir, lump.name) < 2) return name;
+  return name + "#" + std::to_string(wad::lump_number(wad.dir, index));
 }
 
 int screen_lump_of(const WadFile& wad) {
@@ -141,9 +191,7 @@ std::vector<uint8_t> read_screen_source(const std::string& path) {
   if (wad::split_lump_name(path.c_str(), file, lump)) {
     WadFile wad;
     open_wad(file, wad);
-    int index = wad::find_lump(wad.dir, lump.c_str());
-    if (index < 0) fail(kFileFailure, quoted(wad.path) + ": no lump named " + lump);
-    return screen_lump_bytes(wad, index);
+    return screen_lump_bytes(wad, lump_of(wad, lump));
   }
   WadFile wad;
   wad.path = path;
@@ -165,10 +213,15 @@ void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bo
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       fail(kFileFailure, quoted(path) + ": not a regular file");
     }
-    if (!write_file_safely(path.c_str(), bytes.data(), bytes.size())) {
-      fail(kFileFailure, quoted(path) + ": cannot be written (nothing was changed)");
+    // An output another program replaced meanwhile is written over all
+    // the same: nothing of it is kept.
+    for (int tries = 0;; ++tries) {
+      if (write_file_safely(path.c_str(), bytes.data(), bytes.size())) return;
+      int error = errno;
+      if (error == kFileReplaced && tries < 3) continue;
+      if (error == kFileBusy) busy(path);
+      fail(kFileFailure, quoted(path) + ": cannot be written: " + reason(error) + " (nothing was changed)");
     }
-    return;
   }
   // The new file is written under a temporary name beside it and only then
   // given its name, which never replaces a file that took that name
@@ -209,8 +262,10 @@ void put_screen(const WadFile& wad, int index, const std::string& name, const st
   wad::Rebuild plan = wad::plan_rebuild(wad.dir, wad.size, index, name.c_str(), screen.size());
   if (!plan.fits) fail(kFileFailure, quoted(wad.path) + ": the WAD would grow past the 2 GiB a WAD can hold");
   bool ok;
+  int error = 0;
   if (plan.in_place) {
     ok = write_in_place(wad.path.c_str(), wad.fd, wad.size, plan.lump_at, screen.data(), screen.size());
+    error = errno;
   } else {
     std::vector<SavePart> parts;
     for (const wad::Piece& piece : wad::rebuild_pieces(plan, screen.data())) {
@@ -218,9 +273,13 @@ void put_screen(const WadFile& wad, int index, const std::string& name, const st
     }
     progress_start(plan.size);
     ok = write_file_safely(wad.path.c_str(), wad.fd, parts.data(), parts.size(), progress_update);
+    error = errno;
     progress_clear();
   }
-  if (!ok) fail(kFileFailure, quoted(wad.path) + ": cannot be written (it is unchanged)");
+  if (!ok) {
+    if (error == kFileBusy) busy(wad.path);
+    fail(kFileFailure, quoted(wad.path) + ": cannot be written (it is unchanged): " + reason(error));
+  }
 }
 
 }  // namespace endoom

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/file_lock.h"
 #include "wad/wad_directory.h"
 
 namespace endoom {
@@ -36,6 +37,7 @@ struct WadFile {
   int fd = -1;
   uint64_t size = 0;
   wad::Directory dir;
+  WriteLock lock;  // held from before the directory is read, for a write
   WadFile() = default;
   WadFile(const WadFile&) = delete;
   WadFile& operator=(const WadFile&) = delete;
@@ -46,9 +48,21 @@ struct WadFile {
 // bytes long, starts with IWAD or PWAD and has a directory that reader
 // accepts. Anything else fails with the reason.
 void open_wad(const std::string& path, WadFile& wad);
+// The same for a WAD to be written: its write lock is taken before the
+// directory is read and held until the write is done, so that no other
+// program writes it meanwhile. Fails when another program holds the lock
+// past the wait; a file replaced meanwhile is opened again.
+void open_wad_for_writing(const std::string& path, WadFile& wad);
 
-// The first text-screen lump; fails when the WAD has none.
+// The text-screen lump the game shows (the last of the first screen name
+// the WAD has); fails when the WAD has none.
 int screen_lump_of(const WadFile& wad);
+// The lump NAME (the last of that name) or NAME#N (the nth) stands for;
+// fails when there is none, or N is past their count.
+int lump_of(const WadFile& wad, const std::string& ref);
+// A lump's name as messages give it: NAME, or NAME#N when the WAD has
+// several of that name.
+std::string lump_label(const WadFile& wad, int index);
 
 // A screen file: exactly 4000 bytes.
 std::vector<uint8_t> read_screen_file(const std::string& path);
@@ -59,8 +73,9 @@ std::vector<uint8_t> read_whole_file(const std::string& path, uint64_t most);
 // The 4000 bytes of a lump, which must be that size.
 std::vector<uint8_t> screen_lump_bytes(const WadFile& wad, int index);
 
-// What `show` and `export` take: a screen file, a WAD (its first
-// text-screen lump) or FILE.wad:LUMP when no file has the whole name.
+// What `show` and `export` take: a screen file, a WAD (the text-screen
+// lump the game shows) or FILE.wad:LUMP (LUMP#N) when no file has the
+// whole name.
 std::vector<uint8_t> read_screen_source(const std::string& path);
 
 // A file written where none was (or over one with force, through the safe

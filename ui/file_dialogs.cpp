@@ -59,35 +59,59 @@ int16_t type_name(int first_key, char* typed) {
 // it; a control character typed into the name shows as ?. A name longer
 // than a line of the error window loses its middle, so the sentence reads
 // whole.
-void report(const char* failed, std::string shown) {
+std::string printable(std::string shown) {
   for (char& c : shown) {
     if (static_cast<uint8_t>(c) < 0x20) c = '?';
   }
-  shown = shortened_in_middle(shown, kErrorLineRoom);
+  return shortened_in_middle(shown, kErrorLineRoom);
+}
+
+void show_message(const std::string& text) {
   char message[128];
-  std::snprintf(message, sizeof message, "The file %s could not be %s!", shown.c_str(), failed);
+  std::snprintf(message, sizeof message, "%s", text.c_str());
   set_screen_window();
   mouse_show();
   show_error(message);
   mouse_hide();
 }
 
+void report(const char* failed, const std::string& shown) {
+  show_message("The file " + printable(shown) + " could not be " + failed + "!");
+}
+
+// Another program held the file's write lock all the while this one waited.
+void report_busy(const std::string& shown) { show_message(printable(shown) + " is being written by another program"); }
+
 constexpr const char* kNotLoaded = "loaded";
 constexpr const char* kNotSaved = "saved";
 
-// A failed save is always reported, so no one quits believing the work is
-// kept. True when the file was written.
-bool save_or_report(const char* path, const std::string& shown) {
-  if (save_image(path)) return true;
+// Writes the document under path, unless the file changed on disk since this
+// editor read or wrote it and the user keeps that version. A failed save is
+// always reported, so no one quits believing the work is kept. True when the
+// file was written.
+bool save_reporting(const char* path, const std::string& shown) {
+  // Another program may replace the file while this one waits for its
+  // lock: the question is asked again about the new one.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (changed_on_disk(path) && !confirm_overwrite(shown.c_str())) return false;
+    // The file as it is now: unchanged since read, or the one agreed to.
+    RememberedFile expected;
+    file_on_disk(path, expected);
+    switch (save_image_expecting(path, expected)) {
+      case kSaved:
+        return true;
+      case kSaveChanged:
+        continue;
+      case kSaveBusy:
+        report_busy(shown);
+        return false;
+      case kSaveFailed:
+        break;
+    }
+    break;
+  }
   report(kNotSaved, shown);
   return false;
-}
-
-// Writes the document under path, unless the file changed on disk since this
-// editor read or wrote it and the user keeps that version.
-bool save_reporting(const char* path, const std::string& shown) {
-  if (changed_on_disk(path) && !confirm_overwrite(shown.c_str())) return false;
-  return save_or_report(path, shown);
 }
 
 // The current name may be one the editor made up: a file that has it, and
@@ -97,7 +121,8 @@ void save_current(const char* path, const std::string& shown) {
   if (!made_up_name_taken(path)) {
     save_reporting(path, shown);
   } else if (confirm_overwrite(shown.c_str(), OverwriteReason::Exists)) {
-    save_or_report(path, shown);
+    // Never read, so never "changed on disk": only the lock is waited for.
+    save_reporting(path, shown);
   }
 }
 

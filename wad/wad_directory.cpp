@@ -101,10 +101,30 @@ bool read_directory(const uint8_t* data, size_t size, Directory& dir) {
 }
 
 int find_lump(const Directory& dir, const char* name) {
-  for (size_t i = 0; i < dir.lumps.size(); ++i) {
+  for (size_t i = dir.lumps.size(); i-- > 0;) {
     if (same_name(dir.lumps[i].name, name)) return static_cast<int>(i);
   }
   return -1;
+}
+
+int find_nth_lump(const Directory& dir, const char* name, int nth) {
+  for (size_t i = 0; i < dir.lumps.size() && nth > 0; ++i) {
+    if (same_name(dir.lumps[i].name, name) && --nth == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int count_lumps(const Directory& dir, const char* name) {
+  int count = 0;
+  for (const Lump& lump : dir.lumps) count += same_name(lump.name, name) ? 1 : 0;
+  return count;
+}
+
+int lump_number(const Directory& dir, int index) {
+  const char* name = dir.lumps[static_cast<size_t>(index)].name;
+  int number = 0;
+  for (size_t i = 0; i <= static_cast<size_t>(index); ++i) number += same_name(dir.lumps[i].name, name) ? 1 : 0;
+  return number;
 }
 
 int find_screen_lump(const Directory& dir) {
@@ -143,10 +163,36 @@ std::string printable_lump_name(const char* name) {
   return out;
 }
 
+bool parse_lump_ref(const char* text, std::string& name, int& nth) {
+  const char* hash = std::strchr(text, '#');
+  name.assign(text, hash ? static_cast<size_t>(hash - text) : std::strlen(text));
+  nth = 0;
+  if (!valid_lump_name(name.c_str())) return false;
+  if (!hash) return true;
+  // 1 to 9 digits, no leading zero: a number that is surely an int.
+  const char* digits = hash + 1;
+  size_t length = std::strlen(digits);
+  if (length == 0 || length > 9 || digits[0] == '0') return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(digits[i]))) return false;
+    nth = nth * 10 + (digits[i] - '0');
+  }
+  return true;
+}
+
+int find_lump_ref(const Directory& dir, const char* ref) {
+  std::string name;
+  int nth = 0;
+  if (!parse_lump_ref(ref, name, nth)) return -1;
+  return nth ? find_nth_lump(dir, name.c_str(), nth) : find_lump(dir, name.c_str());
+}
+
 bool split_lump_name(const char* path, std::string& file, std::string& lump) {
   if (access(path, F_OK) == 0) return false;
   const char* colon = std::strrchr(path, ':');
-  if (!colon || colon == path || !valid_lump_name(colon + 1)) return false;
+  std::string name;
+  int nth = 0;
+  if (!colon || colon == path || !parse_lump_ref(colon + 1, name, nth)) return false;
   file.assign(path, colon);
   lump = colon + 1;
   return true;

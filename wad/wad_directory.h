@@ -52,9 +52,18 @@ bool read_directory(const uint8_t* header, const uint8_t* entries, uint64_t file
 // The same on the whole file in memory: true when the bytes are a WAD.
 bool read_directory(const uint8_t* data, size_t size, Directory& dir);
 
-// Index of the lump of that name (case-insensitive), or -1.
+// Index of the lump of that name (case-insensitive), or -1. Of several,
+// the last in the directory: the game looks names up from the end, so a
+// later lump hides an earlier one of the same name.
 int find_lump(const Directory& dir, const char* name);
-// The first text-screen lump: ENDOOM, ENDBOOM, ENDTEXT, ENDSTRF; or -1.
+// The nth (from 1) lump of that name in directory order, or -1.
+int find_nth_lump(const Directory& dir, const char* name, int nth);
+// How many lumps have that name.
+int count_lumps(const Directory& dir, const char* name);
+// Which of the lumps of its name the lump at index is (from 1).
+int lump_number(const Directory& dir, int index);
+// The text-screen lump the game shows: the last lump of the first of
+// ENDOOM, ENDBOOM, ENDTEXT, ENDSTRF that the WAD has; or -1.
 int find_screen_lump(const Directory& dir);
 bool is_screen_lump_name(const char* name);
 // Whether a screen may be written over the lump: a text-screen lump of any
@@ -69,8 +78,16 @@ bool valid_lump_name(const char* name);
 // ASCII as '?'.
 std::string printable_lump_name(const char* name);
 
-// FILE:LUMP names the lump LUMP of the WAD FILE, but only when no file has
-// the whole name and LUMP is a valid lump name.
+// A lump asked for as NAME (the last of that name) or NAME#N (the nth of
+// that name, from 1): the name and N (0 for the last); false when the text
+// is neither.
+bool parse_lump_ref(const char* text, std::string& name, int& nth);
+// The lump NAME or NAME#N stands for, or -1 (none of that name, or N past
+// their count).
+int find_lump_ref(const Directory& dir, const char* ref);
+
+// FILE:LUMP names the lump LUMP (NAME or NAME#N) of the WAD FILE, but only
+// when no file has the whole name and LUMP is a valid lump name.
 bool split_lump_name(const char* path, std::string& file, std::string& lump);
 
 // How a file of file_size bytes is rebuilt with lump `index` holding

@@ -1,6 +1,8 @@
 // The endoom command run as a user runs it: the built binary, its files,
 // its output, its exit status.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -747,6 +750,57 @@ TEST_F(EndoomTool, AWadThatCannotBeWrittenIsLeftAsItWas) {
   Result nowhere = run({"extract", "ro.wad", "-o", "no/such/dir/out.bin"});
   EXPECT_EQ(nowhere.status, 1) << nowhere.err;
   EXPECT_NE(nowhere.err.find("cannot be created"), std::string::npos) << nowhere.err;
+}
+
+// An output that can't be written says why, with --force as without it.
+TEST_F(EndoomTool, AnOutputThatCannotBeWrittenSaysWhy) {
+  write_file(dir / "pic.bin", screen(2));
+  write_file(dir / "plain.txt", bytes_of("a file, not a folder"));
+  write_file(dir / "ro.bin", bytes_of("keep"));
+  chmod((dir / "ro.bin").c_str(), 0444);  // refused even to root
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"pack", "pic.bin", "-o", "plain.txt/new.wad", "--force"}, "Not a directory"},
+      {{"pack", "pic.bin", "-o", "plain.txt/new.wad"}, "Not a directory"},
+      {{"import", "pic.bin", "-o", "ro.bin", "--force"}, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[3] + (c.args.size() > 4 ? " --force" : ""));
+    auto before = dir.snapshot();
+    Result r = run(c.args);
+    EXPECT_EQ(r.status, kFiles);
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(dir.snapshot(), before);
+  }
+}
+
+TEST_F(EndoomTool, AFullFileSystemSaysSoWithForceAsWithout) {
+  fs::create_directory(dir.path() / "full");
+  const std::string at = dir / "full";
+  if (mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
+    GTEST_SKIP() << "a small tmpfs can't be mounted here (" << std::strerror(errno) << "); that needs root";
+  }
+  write_file(dir / "full/old.bin", screen(1));
+  {
+    int fd = open((at + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::vector<char> block(4096, 'f');
+    while (fd >= 0 && write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+    }
+    if (fd >= 0) close(fd);
+  }
+  write_file(dir / "pic.bin", screen(2));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"pack", "pic.bin", "-o", "full/new.wad"},
+                                               {"pack", "pic.bin", "-o", "full/old.bin", "--force"}}) {
+    SCOPED_TRACE(args[3]);
+    Result r = run(args);
+    EXPECT_EQ(r.status, kFiles);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(read_file(dir / "full/old.bin"), screen(1));
+  EXPECT_EQ(support::names_in(dir / "full"), (std::set<std::string>{"filler", "old.bin"}));
+  EXPECT_EQ(umount2(at.c_str(), MNT_DETACH), 0);
 }
 
 // ---- names are passed as they are ------------------------------------------

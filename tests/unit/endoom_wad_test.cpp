@@ -431,3 +431,46 @@ TEST_F(EndoomWadTest, AScreenLumpSharingItsBytesIsRewrittenNotOverwritten) {
 }
 
 }  // namespace
+
+// Of two ENDOOM lumps the game shows the last: that one is loaded and
+// saved into; NAME#N reaches the other, and a number past them is refused.
+TEST_F(EndoomWadTest, TheLastLumpOfTheNameIsTheScreenAndNameNReachesAnother) {
+  auto wad = [](const Bytes& a, const Bytes& b) {
+    return build_wad("PWAD", {{"ENDOOM", a}, {"PLAYPAL", {1, 2, 3}}, {"ENDOOM", b}});
+  };
+  const std::string path = dir.file("mod.wad");
+  write_file(path, wad(screen(1), screen(2)));
+  struct Load {
+    std::string name;
+    int loaded;
+    Bytes shown;
+  } loads[] = {{path, 1, screen(2)},
+               {path + ":ENDOOM", 1, screen(2)},
+               {path + ":endoom#2", 1, screen(2)},
+               {path + ":ENDOOM#1", 1, screen(1)},
+               {path + ":ENDOOM#3", 0, screen(9)},
+               {path + ":ENDTEXT#1", 0, screen(9)}};
+  for (const Load& l : loads) {
+    SCOPED_TRACE(l.name);
+    show(screen(9));
+    EXPECT_EQ(load_image(l.name.c_str()), l.loaded);
+    EXPECT_EQ(document(), l.shown);
+    EXPECT_EQ(load_found_no_screen(), 0);
+  }
+  struct Save {
+    std::string name;
+    int saved;
+    Bytes after;
+  } saves[] = {{path, 1, wad(screen(1), screen(5))},
+               {path + ":ENDOOM", 1, wad(screen(1), screen(5))},
+               {path + ":ENDOOM#1", 1, wad(screen(5), screen(2))},
+               {path + ":ENDOOM#3", 0, wad(screen(1), screen(2))},
+               {path + ":ENDTEXT#1", 0, wad(screen(1), screen(2))}};
+  for (const Save& s : saves) {
+    SCOPED_TRACE(s.name);
+    write_file(path, wad(screen(1), screen(2)));
+    show(screen(5));
+    EXPECT_EQ(save_image(s.name.c_str()), s.saved);
+    EXPECT_EQ(read_file(path), s.after);
+  }
+}
