@@ -49,7 +49,7 @@ void mode_loop(char* name) {
   EditMode mode = text_editing(name);
   for (;;) {
     const MouseMode& current = mouse_mode(mode);
-    if (mouse_pressed_since(Either)) {
+    if (mouse_pressed_since(Button::Either)) {
       // One press from press to release: one step, unless the mode makes
       // its own.
       if (current.press_is_step) {

@@ -49,7 +49,7 @@ void start_up(char* name) {
   save_screen(saved_dos_screen.image);
   pc::set_break_handler(on_break);
   pc::set_hang_up_handler(write_emergency_copy);
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   clear_canvas();
   set_screen_window();
   ScreenImage blank;
@@ -81,7 +81,7 @@ void restore_dos_screen() {
   mouse_hide();
   restore_screen(saved_dos_screen.image);
   go_to(saved_dos_screen.col, saved_dos_screen.row - 1);
-  set_cursor_shape(Normal);
+  set_cursor_shape(CursorShape::Normal);
 }
 
 int16_t on_break() {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-enum CursorShape : int16_t { None = 0, Normal = 1 };
+enum class CursorShape : int16_t { None = 0, Normal = 1 };
 
 // Rectangle copies, row by row, character then attribute. Refused (0, nothing
 // copied) unless 1 <= l <= r <= 80 and 1 <= t <= b <= 25.

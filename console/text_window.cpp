@@ -122,7 +122,7 @@ void clear_to_line_end() {
   for (int col = pc::video.cursor_col; col <= win_right; ++col) put(col, pc::video.cursor_row, ' ');
 }
 
-void set_cursor_shape(CursorShape shape) { pc::video.cursor_visible = shape == Normal; }
+void set_cursor_shape(CursorShape shape) { pc::video.cursor_visible = shape == CursorShape::Normal; }
 
 void reset_console() {
   win_left = 1;

@@ -77,7 +77,7 @@ void lift(const pc::ScreenRect& rect) {
 // A click is a press released in its own cell; leaving the cell with the
 // button down makes it a drag.
 bool released_in_place(const Corner& at) {
-  while (mouse_held(Either)) {
+  while (mouse_held(Button::Either)) {
     Corner now{1, 1};
     mouse_cell(now.col, now.row);
     if (now != at) return false;
@@ -89,7 +89,7 @@ bool released_in_place(const Corner& at) {
 }  // namespace
 
 void block_press() {
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   Corner at{1, 1};
   mouse_cell(at.col, at.row);
   if (floating) {

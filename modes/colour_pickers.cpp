@@ -35,7 +35,7 @@ void pick(const Picker& picker) {
   mouse_confine(kLeft + 2, picker.top + 1, kRight - 2, picker.bottom - 1);
   mouse_show();
   for (;;) {
-    if (mouse_pressed_since(Either)) break;
+    if (mouse_pressed_since(Button::Either)) break;
     if (key_waiting()) {
       read_char();
       // A whole paste is one key: it closes the window, and none of it is

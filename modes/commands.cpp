@@ -195,9 +195,9 @@ void run_key_command(const KeyCommand& command, CommandPlace& place) {
   } else if (command.step == Step::Change) {
     open_step();
   }
-  if (cursor_off) set_cursor_shape(None);
+  if (cursor_off) set_cursor_shape(CursorShape::None);
   command.run(place);
-  if (cursor_off) set_cursor_shape(Normal);
+  if (cursor_off) set_cursor_shape(CursorShape::Normal);
   if (command.step == Step::Load) {
     close_load_step(place.name);
   } else if (command.step == Step::Change) {

@@ -11,9 +11,9 @@
 // for the mode loop.
 void draw_drag() {
   mouse_hide();
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   int last_col = -1, last_row = -1;
-  while (mouse_held(Either)) {
+  while (mouse_held(Button::Either)) {
     int col = 1, row = 1;
     mouse_cell(col, row);
     put_cell(col, row, brush_character, paint_attribute());

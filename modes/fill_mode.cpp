@@ -45,7 +45,7 @@ void flood_fill(int col, int row, int ch, int attr) {
 void fill_click() {
   int col = 1, row = 1;
   mouse_cell(col, row);
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   mouse_hide();
   flood_fill(col, row, brush_character, paint_attribute());
   mouse_show();

@@ -93,10 +93,10 @@ Corner pointer_corner() {
 
 bool drag(const DragShape& shape, const Corner& start, Corner& end) {
   Band band{shape, start, start, kNoCorner, {}};
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   DragCover cover;
 
-  while (mouse_held(Either)) {
+  while (mouse_held(Button::Either)) {
     int key = read_drag_key(shape.keys);
     bool took_key = key >= 0;
     if (took_key && key != 0 && band.take_key(key)) {

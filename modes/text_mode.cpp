@@ -138,11 +138,11 @@ EditMode text_mode(char* name) {
   Run run = Run::None;
   for (;;) {
     bring_onto_screen(col, row);
-    set_cursor_shape(Normal);
+    set_cursor_shape(CursorShape::Normal);
     go_to(col, row);
 
     while (!key_waiting()) {
-      if (mouse_pressed_since(Either)) {
+      if (mouse_pressed_since(Button::Either)) {
         end_run(run, col, row);
         int c = 1, r = 1;
         mouse_cell(c, r);
@@ -174,7 +174,7 @@ EditMode text_mode(char* name) {
       // A confirmed quit leaves the cursor as the question left it.
       if (quit_requested) return EditMode::Box;
       if (!place.entered) continue;
-      set_cursor_shape(None);
+      set_cursor_shape(CursorShape::None);
       return place.mode;
     }
     if (ch == 0) {

@@ -62,13 +62,13 @@ void mouse_cell(int& col, int& row) {
   row = static_cast<int16_t>(dx) / kUnits + 1;
 }
 
-int mouse_pressed_since(int button) {
+int mouse_pressed_since(Button button) {
   switch (button) {
-    case Left:
+    case Button::Left:
       return count_pressed(0);
-    case Right:
+    case Button::Right:
       return count_pressed(1);
-    case Either:
+    case Button::Either:
       // The right count stays for a later question when the left one answers.
       return count_pressed(0) ? 1 : count_pressed(1);
     default:
@@ -76,15 +76,15 @@ int mouse_pressed_since(int button) {
   }
 }
 
-int mouse_held(int button) {
+int mouse_held(Button button) {
   uint16_t ax = pc::kPositionAndButtons, bx = 0, cx = 0, dx = 0;
   mouse_call(ax, bx, cx, dx);
   switch (button) {
-    case Left:
+    case Button::Left:
       return bx & 1;
-    case Right:
+    case Button::Right:
       return (bx >> 1) & 1;
-    case Either:
+    case Button::Either:
       return (bx & 3) != 0 ? 1 : 0;
     default:
       return 0;

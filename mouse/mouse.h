@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-enum Button : int16_t { Left = 0, Right = 1, Either = 2 };
+enum class Button : int16_t { Left = 0, Right = 1, Either = 2 };
 
 // The program's own record of whether it has the pointer shown.
 extern int16_t pointer_visible;
@@ -14,8 +14,8 @@ void mouse_place(int col, int row);
 void mouse_show();
 void mouse_hide();
 void mouse_cell(int& col, int& row);
-int mouse_pressed_since(int button);
-int mouse_held(int button);
+int mouse_pressed_since(Button button);
+int mouse_held(Button button);
 void mouse_confine(int left, int top, int right, int bottom);
 // As at load: the pointer not shown.
 void reset_mouse_services();

@@ -32,7 +32,7 @@ Cell cell_at(int col, int row) {
 void fill_rect(int left, int top, int right, int bottom, int ch, int attr) {
   // Decided once, before any cell changes; a shading call never asks the
   // mouse, so the right button's press stays for whoever asks next.
-  bool shade = (ch == ' ' && attr == 0) || mouse_pressed_since(Right);
+  bool shade = (ch == ' ' && attr == 0) || mouse_pressed_since(Button::Right);
   order(left, right);
   order(top, bottom);
   for (int row = top; row <= bottom; ++row) {

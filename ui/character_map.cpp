@@ -80,7 +80,7 @@ int moved(int code, int scan) {
 // key is text and does nothing here.
 int wait_for_choice(int& code) {
   for (;;) {
-    if (mouse_pressed_since(Either)) {
+    if (mouse_pressed_since(Button::Either)) {
       int col = kGridLeft, row = kGridTop;
       mouse_cell(col, row);
       if (col >= kGridLeft && col <= kGridRight && row >= kGridTop && row <= kGridBottom) {

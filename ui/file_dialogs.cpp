@@ -48,10 +48,10 @@ int16_t type_name(int first_key, char* typed) {
   unread_char(first_key);
   fill_rect(31, 11, 64, 11, ' ', 7);
   go_to(18, 2);
-  set_cursor_shape(Normal);
+  set_cursor_shape(CursorShape::Normal);
   set_window(31, 11, 64, 11);
   int16_t result = read_line(typed, kNameLength);
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   return result;
 }
 

@@ -27,7 +27,7 @@ std::string fitted(const char* name) {
 
 int confirm_overwrite(const char* name, OverwriteReason why) {
   WindowFrame frame;
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   open_frame(frame);
   plain_title = true;
   open_window(kLeft, kTop, kRight, kBottom, 31, "");
@@ -37,9 +37,9 @@ int confirm_overwrite(const char* name, OverwriteReason why) {
   go_to(kTextCol, kTop + 3);
   write_text(why == OverwriteReason::Exists ? "exists. Overwrite? (y/n)" : "changed on disk. Overwrite? (y/n)");
   mouse_show();
-  set_cursor_shape(Normal);
+  set_cursor_shape(CursorShape::Normal);
   int answer = typed_yes_or_no() == 'y' ? 1 : 0;
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   close_frame(frame);
   return answer;
 }

@@ -36,7 +36,7 @@ void open_window(int left, int top, int right, int bottom, int attr, const char*
 
 void wait_key_or_press(bool whole_key) {
   for (;;) {
-    if (mouse_pressed_since(Either)) return;
+    if (mouse_pressed_since(Button::Either)) return;
     if (key_waiting()) {
       bool pasted;
       if (whole_key) {
@@ -94,7 +94,7 @@ int typed_yes_or_no() {
 
 int confirm_quit() {
   WindowFrame frame;
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   open_frame(frame);
   plain_title = true;
   open_window(25, 11, 52, 17, 31, "");
@@ -104,7 +104,7 @@ int confirm_quit() {
   go_to(26, 15);
   write_text("         y or n");
   mouse_show();
-  set_cursor_shape(Normal);
+  set_cursor_shape(CursorShape::Normal);
   if (typed_yes_or_no() == 'y') {
     mouse_show();
     close_frame_keeping_screen(frame);

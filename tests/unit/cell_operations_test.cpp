@@ -96,7 +96,7 @@ TEST_F(CellsTest, ShadingFillLeavesTheRightPressForTheNextQuestion) {
   right_press();
   fill_rect(1, 1, 80, 25, ' ', 0);
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(mouse_pressed_since(Right), 1);
+  EXPECT_EQ(mouse_pressed_since(Button::Right), 1);
 }
 
 TEST_F(CellsTest, ShadingKeepsEveryCharacterAndGivesAttributeSeven) {

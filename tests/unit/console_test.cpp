@@ -304,9 +304,9 @@ TEST_F(ConsoleTest, GoToIsWindowRelativeAndIgnoredOutside) {
 }
 
 TEST_F(ConsoleTest, CursorShape) {
-  set_cursor_shape(None);
+  set_cursor_shape(CursorShape::None);
   EXPECT_FALSE(pc::video.cursor_visible);
-  set_cursor_shape(Normal);
+  set_cursor_shape(CursorShape::Normal);
   EXPECT_TRUE(pc::video.cursor_visible);
 }
 

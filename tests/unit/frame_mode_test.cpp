@@ -165,7 +165,7 @@ TEST(FrameMode, TheRubberBandPutsBackWhatTheOldFrameCovered) {
         ASSERT_NE(straight, doc);
         r = run_on(doc, then(mode, held_drag(upto)));
         ASSERT_TRUE(r.script_exhausted);
-        ASSERT_TRUE(mouse_held(Left)) << "seen before the release";
+        ASSERT_TRUE(mouse_held(Button::Left)) << "seen before the release";
         EXPECT_EQ(differences(document(), straight), std::vector<Place>{});
       }
     }
@@ -239,7 +239,7 @@ TEST(FrameMode, AltRDuringADragRedrawsAtOnceAndTheStyleStays) {
     for (int i = 0; i < c.presses; ++i) held.key(alt('r'));
     Result r = run_on(doc, held);
     ASSERT_TRUE(r.script_exhausted);
-    ASSERT_TRUE(mouse_held(Left));
+    ASSERT_TRUE(mouse_held(Button::Left));
     expect_picture(before, {10, 5}, c.held);
 
     // Released: kept as it shows. The next frame is in that style too, and

@@ -194,7 +194,7 @@ TEST(LineMode, TheRubberBandPutsBackWhatTheOldLineCovered) {
       Screen doc = pattern(3);
       Result r = run_on(doc, then(line_mode(), held_drag(upto)));
       ASSERT_TRUE(r.script_exhausted);
-      ASSERT_TRUE(mouse_held(Left)) << "seen before the release";
+      ASSERT_TRUE(mouse_held(Button::Left)) << "seen before the release";
       std::vector<Place> cells = painted(doc);
       expect_straight(cells, path[0], upto.back());
       expect_cells(doc, cells);

@@ -160,38 +160,38 @@ TEST_F(MouseTest, EitherAsksLeftFirstAndKeepsTheRightCount) {
   boot_mouse();
   press_and_release(0);
   press_and_release(1);
-  EXPECT_EQ(mouse_pressed_since(Either), 1);
+  EXPECT_EQ(mouse_pressed_since(Button::Either), 1);
   expect_calls({fn_bx(pc::kPressData, 0)}, "first: left only");
   calls.clear();
-  EXPECT_EQ(mouse_pressed_since(Either), 1);
+  EXPECT_EQ(mouse_pressed_since(Button::Either), 1);
   expect_calls({fn_bx(pc::kPressData, 0), fn_bx(pc::kPressData, 1)}, "second: left, then right");
   calls.clear();
-  EXPECT_EQ(mouse_pressed_since(Either), 0);
+  EXPECT_EQ(mouse_pressed_since(Button::Either), 0);
   expect_calls({fn_bx(pc::kPressData, 0), fn_bx(pc::kPressData, 1)}, "third");
 }
 
 TEST_F(MouseTest, RightAfterOnlyALeftPressLeavesTheLeftCount) {
   boot_mouse();
   press_and_release(0);
-  EXPECT_EQ(mouse_pressed_since(Right), 0);
+  EXPECT_EQ(mouse_pressed_since(Button::Right), 0);
   expect_calls({fn_bx(pc::kPressData, 1)}, "right");
-  EXPECT_EQ(mouse_pressed_since(Left), 1);
-  EXPECT_EQ(mouse_pressed_since(Left), 0) << "the question cleared it";
+  EXPECT_EQ(mouse_pressed_since(Button::Left), 1);
+  EXPECT_EQ(mouse_pressed_since(Button::Left), 0) << "the question cleared it";
 }
 
 TEST_F(MouseTest, SeveralPressesAnswerOnce) {
   boot_mouse();
   for (int i = 0; i < 3; ++i) press_and_release(1);
-  EXPECT_EQ(mouse_pressed_since(Right), 1);
-  EXPECT_EQ(mouse_pressed_since(Right), 0);
+  EXPECT_EQ(mouse_pressed_since(Button::Right), 1);
+  EXPECT_EQ(mouse_pressed_since(Button::Right), 0);
 }
 
 TEST_F(MouseTest, ReleasedPressIsPressedSinceButNotHeld) {
   boot_mouse();
   press_and_release(0);
-  EXPECT_EQ(mouse_held(Left), 0);
-  EXPECT_EQ(mouse_held(Either), 0);
-  EXPECT_EQ(mouse_pressed_since(Left), 1) << "asking held left the count";
+  EXPECT_EQ(mouse_held(Button::Left), 0);
+  EXPECT_EQ(mouse_held(Button::Either), 0);
+  EXPECT_EQ(mouse_pressed_since(Button::Left), 1) << "asking held left the count";
 }
 
 struct HeldCase {
@@ -207,9 +207,9 @@ TEST_F(MouseTest, HeldReadsTheButtonBits) {
     boot_mouse();
     pc::set_button(0, c.left);
     pc::set_button(1, c.right);
-    EXPECT_EQ(mouse_held(Left), c.held_left) << c.left << c.right;
-    EXPECT_EQ(mouse_held(Right), c.held_right) << c.left << c.right;
-    EXPECT_EQ(mouse_held(Either), c.held_either) << c.left << c.right;
+    EXPECT_EQ(mouse_held(Button::Left), c.held_left) << c.left << c.right;
+    EXPECT_EQ(mouse_held(Button::Right), c.held_right) << c.left << c.right;
+    EXPECT_EQ(mouse_held(Button::Either), c.held_either) << c.left << c.right;
     for (const layer::Call& call : calls) EXPECT_EQ(call.in.ax, pc::kPositionAndButtons) << "held asks function 3 only";
   }
 }
@@ -219,11 +219,11 @@ TEST_F(MouseTest, NoOtherButtonIsAsked) {
   press_and_release(0);
   press_and_release(1);
   for (int button : {3, 7, -1}) {
-    EXPECT_EQ(mouse_pressed_since(button), 0) << button;
+    EXPECT_EQ(mouse_pressed_since(static_cast<Button>(button)), 0) << button;
   }
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(mouse_pressed_since(Left), 1) << "counts untouched";
-  EXPECT_EQ(mouse_pressed_since(Right), 1);
+  EXPECT_EQ(mouse_pressed_since(Button::Left), 1) << "counts untouched";
+  EXPECT_EQ(mouse_pressed_since(Button::Right), 1);
 }
 
 TEST_F(MouseTest, CellOfThePointer) {
