@@ -34,6 +34,18 @@ void put(const Picture& p, uint64_t cell, uint8_t ch, uint8_t attr) {
   p.canvas.put(static_cast<long long>(cell / p.width), static_cast<long long>(cell % p.width), ch, colours_of(p, attr));
 }
 
+// The same cell `length` times: a row's stretch at a time, so that cells
+// outside the part taken cost nothing.
+void put_run(const Picture& p, uint64_t cell, uint64_t length, uint8_t ch, uint8_t attr) {
+  Colours c = colours_of(p, attr);
+  for (uint64_t end = cell + length; cell < end;) {
+    uint64_t col = cell % p.width, n = std::min(end - cell, p.width - col);
+    p.canvas.fill(static_cast<long long>(cell / p.width), static_cast<long long>(col),
+                  static_cast<long long>(col + n - 1), ch, c);
+    cell += n;
+  }
+}
+
 // Both return the cells read: all of them, or fewer where the data stops.
 uint64_t read_plain(const Picture& p, const uint8_t* data, size_t size) {
   uint64_t whole = std::min<uint64_t>(size / 2, p.cells);
@@ -61,6 +73,11 @@ uint64_t read_compressed(const Picture& p, const uint8_t* data, size_t size) {
     if (same_attr) {
       if (at >= size) return cell;
       attr = data[at++];
+    }
+    if (same_ch && same_attr) {
+      put_run(p, cell, length, ch, attr);
+      cell += length;
+      continue;
     }
     for (uint64_t k = 0; k < length; ++k) {
       if (!same_ch) {
