@@ -14,9 +14,10 @@ std::string range(const char* what, long long first, long long last) {
 
 Canvas::Canvas(long long first_row, BrightBackgrounds bright) : first_row_(first_row), bright_(bright) {}
 
-Canvas::Cell* Canvas::taken(long long row, long long col) {
-  if (row < first_row_ || row >= first_row_ + kRows || col < 0 || col >= kColumns) return nullptr;
-  return &cells_[static_cast<size_t>((row - first_row_) * kColumns + col)];
+// row is taken and col is 0-79.
+void Canvas::store(long long row, long long col, uint8_t ch, Colours colours) {
+  cells_[static_cast<size_t>((row - first_row_) * kColumns + col)] = {ch, colours, era_};
+  ++touched_;
 }
 
 void Canvas::note_extent(long long row, long long last_col) {
@@ -27,25 +28,32 @@ void Canvas::note_extent(long long row, long long last_col) {
 
 void Canvas::put(long long row, long long col, uint8_t ch, Colours colours) {
   note_extent(row, col);
-  if (Cell* cell = taken(row, col)) *cell = {ch, colours, true};
+  if (row_taken(row) && col >= 0 && col < kColumns) store(row, col, ch, colours);
 }
 
-void Canvas::erase(long long row, long long from, long long to, Colours colours) {
+void Canvas::fill(long long row, long long from, long long to, uint8_t ch, Colours colours) {
   if (from > to) return;
   note_extent(row, to);
-  for (long long col = std::max(from, 0LL); col <= std::min<long long>(to, kColumns - 1); ++col) {
-    if (Cell* cell = taken(row, col)) *cell = {' ', colours, true};
-  }
+  long long first = std::max(from, 0LL), last = std::min<long long>(to, kColumns - 1);
+  if (!row_taken(row) || first > last) return;
+  Cell* at = &cells_[static_cast<size_t>((row - first_row_) * kColumns + first)];
+  std::fill(at, at + (last - first + 1), Cell{ch, colours, era_});
+  touched_ += last - first + 1;
 }
 
 void Canvas::clear() {
-  cells_ = {};
+  if (++era_ == 0) {
+    // Every era used up: the cells are wiped once and counting starts again.
+    cells_ = {};
+    era_ = 1;
+    touched_ += static_cast<long long>(cells_.size());
+  }
   last_row_ = last_col_ = -1;
   above_ = false;
 }
 
 int Canvas::cells_taken() const {
-  return static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.set; }));
+  return static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [this](const Cell& c) { return holds(c); }));
 }
 
 Screen Canvas::screen() const {
@@ -53,14 +61,15 @@ Screen Canvas::screen() const {
   for (size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     uint8_t attr = 7;
-    if (cell.set) {
+    bool held = holds(cell);
+    if (held) {
       const Colours& c = cell.colours;
       attr = static_cast<uint8_t>((c.fg & 0x0F) | (c.bg & 0x07) << 4 | (c.blink ? 0x80 : 0));
       // The dark twin, blinking where asked: on the PC's screen bit 7 of
       // the attribute blinks.
       if ((c.bg & 0x08) && bright_ == BrightBackgrounds::Blink) attr |= 0x80;
     }
-    out[i * 2] = cell.set ? cell.ch : ' ';
+    out[i * 2] = held ? cell.ch : ' ';
     out[i * 2 + 1] = attr;
   }
   return out;
@@ -73,7 +82,7 @@ std::vector<std::string> Canvas::notes() const {
     out.push_back(range("row", first_row_ + kRows + 1, last_row_ + 1) + " not taken");
   if (last_col_ >= kColumns) out.push_back(range("column", kColumns + 1, last_col_ + 1) + " not taken");
   long long bright =
-      std::count_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.set && (c.colours.bg & 0x08); });
+      std::count_if(cells_.begin(), cells_.end(), [this](const Cell& c) { return holds(c) && (c.colours.bg & 0x08); });
   if (bright > 0) {
     out.push_back(std::to_string(bright) +
                   (bright == 1 ? " cell had a bright background, " : " cells had bright backgrounds, ") +

@@ -32,10 +32,16 @@ class Canvas {
 
   // Row and column count from 0; a picture's rows go on without end.
   void put(long long row, long long col, uint8_t ch, Colours colours);
+  // This character in these colours from column `from` to `to` of the row.
+  void fill(long long row, long long from, long long to, uint8_t ch, Colours colours);
   // Blanks in these colours from column `from` to `to` of the row.
-  void erase(long long row, long long from, long long to, Colours colours);
-  // Forgets every cell put so far.
+  void erase(long long row, long long from, long long to, Colours colours) { fill(row, from, to, ' ', colours); }
+  // Forgets every cell put so far, at the cost of none of them.
   void clear();
+
+  // Cells written or wiped so far: what the drawing cost, however long the
+  // picture; cells outside the part taken cost nothing.
+  long long cells_touched() const { return touched_; }
 
   bool holds_cells() const { return last_row_ >= 0; }
   int cells_taken() const;
@@ -51,14 +57,19 @@ class Canvas {
   struct Cell {
     uint8_t ch;
     Colours colours;
-    bool set;
+    uint32_t era;  // the cell holds something when this is the canvas's era
   };
+  bool holds(const Cell& cell) const { return cell.era == era_; }
   void note_extent(long long row, long long last_col);
-  Cell* taken(long long row, long long col);
+  bool row_taken(long long row) const { return row >= first_row_ && row < first_row_ + kRows; }
+  void store(long long row, long long col, uint8_t ch, Colours colours);
 
   long long first_row_;
   BrightBackgrounds bright_;
   std::array<Cell, kColumns * kRows> cells_{};
+  // A clear starts a new era, so that the cells put before it hold nothing.
+  uint32_t era_ = 1;
+  long long touched_ = 0;
   long long last_row_ = -1, last_col_ = -1;
   bool above_ = false;  // a cell was put on a row before the first taken
 };

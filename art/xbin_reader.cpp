@@ -24,57 +24,78 @@ struct Picture {
   Canvas& canvas;
 };
 
-void put(const Picture& p, uint64_t cell, uint8_t ch, uint8_t attr) {
+Colours colours_of(const Picture& p, uint8_t attr) {
   // In an iCE picture bit 7 picks the bright backgrounds; else it blinks.
-  Colours c{static_cast<uint8_t>(p.colour[attr & 0x0F]),
-            static_cast<uint8_t>(p.colour[p.ice ? attr >> 4 : (attr >> 4) & 0x07]), !p.ice && (attr & 0x80)};
-  p.canvas.put(static_cast<long long>(cell / p.width), static_cast<long long>(cell % p.width), ch, c);
+  return {static_cast<uint8_t>(p.colour[attr & 0x0F]),
+          static_cast<uint8_t>(p.colour[p.ice ? attr >> 4 : (attr >> 4) & 0x07]), !p.ice && (attr & 0x80)};
 }
 
-std::string cut_short(uint64_t done, uint64_t cells) {
-  return "the XBin's picture data stops after " + std::to_string(done) + " of its " + std::to_string(cells) + " cells";
+void put(const Picture& p, uint64_t cell, uint8_t ch, uint8_t attr) {
+  p.canvas.put(static_cast<long long>(cell / p.width), static_cast<long long>(cell % p.width), ch, colours_of(p, attr));
 }
 
-std::string read_plain(const Picture& p, const uint8_t* data, size_t size) {
+// The same cell `length` times: a row's stretch at a time, so that cells
+// outside the part taken cost nothing.
+void put_run(const Picture& p, uint64_t cell, uint64_t length, uint8_t ch, uint8_t attr) {
+  Colours c = colours_of(p, attr);
+  for (uint64_t end = cell + length; cell < end;) {
+    uint64_t col = cell % p.width, n = std::min(end - cell, p.width - col);
+    p.canvas.fill(static_cast<long long>(cell / p.width), static_cast<long long>(col),
+                  static_cast<long long>(col + n - 1), ch, c);
+    cell += n;
+  }
+}
+
+// Both return the cells read: all of them, or fewer where the data stops.
+uint64_t read_plain(const Picture& p, const uint8_t* data, size_t size) {
   uint64_t whole = std::min<uint64_t>(size / 2, p.cells);
   for (uint64_t cell = 0; cell < whole; ++cell) put(p, cell, data[cell * 2], data[cell * 2 + 1]);
-  return whole < p.cells ? cut_short(whole, p.cells) : "";
+  return whole;
 }
 
 // Runs of 1-64 cells: bits 7-6 say which of character and attribute the
 // run repeats (none, the character, the attribute, both), bits 5-0 the
 // length less one. A run may go on past a row's end.
-std::string read_compressed(const Picture& p, const uint8_t* data, size_t size) {
+uint64_t read_compressed(const Picture& p, const uint8_t* data, size_t size) {
   uint64_t cell = 0;
   size_t at = 0;
   while (cell < p.cells) {
-    if (at >= size) return cut_short(cell, p.cells);
+    if (at >= size) return cell;
     uint8_t run = data[at++];
     int kind = run >> 6;
     uint64_t length = std::min<uint64_t>((run & 0x3F) + 1u, p.cells - cell);
     bool same_ch = kind == 1 || kind == 3, same_attr = kind == 2 || kind == 3;
     uint8_t ch = 0, attr = 0;
     if (same_ch) {
-      if (at >= size) return cut_short(cell, p.cells);
+      if (at >= size) return cell;
       ch = data[at++];
     }
     if (same_attr) {
-      if (at >= size) return cut_short(cell, p.cells);
+      if (at >= size) return cell;
       attr = data[at++];
+    }
+    if (same_ch && same_attr) {
+      put_run(p, cell, length, ch, attr);
+      cell += length;
+      continue;
     }
     for (uint64_t k = 0; k < length; ++k) {
       if (!same_ch) {
-        if (at >= size) return cut_short(cell, p.cells);
+        if (at >= size) return cell;
         ch = data[at++];
       }
       if (!same_attr) {
-        if (at >= size) return cut_short(cell, p.cells);
+        if (at >= size) return cell;
         attr = data[at++];
       }
       put(p, cell++, ch, attr);
     }
   }
-  return "";
+  return cell;
+}
+
+std::string cut_short(uint64_t done, uint64_t cells) {
+  return "the XBin's picture data stops after " + std::to_string(done) + " of its " + std::to_string(cells) + " cells";
 }
 
 }  // namespace
@@ -111,7 +132,11 @@ std::string read_xbin(const uint8_t* data, size_t size, Canvas& canvas, std::vec
     notes.push_back("its own font was skipped (the screen shows the PC's)");
     at += font;
   }
-  return flags & kCompressed ? read_compressed(p, data + at, size - at) : read_plain(p, data + at, size - at);
+  uint64_t done = flags & kCompressed ? read_compressed(p, data + at, size - at) : read_plain(p, data + at, size - at);
+  if (done == 0) return cut_short(done, p.cells);
+  // Cut short: the cells it has are kept, as an ANSI file's are.
+  if (done < p.cells) notes.push_back(cut_short(done, p.cells) + ", the rest are blank");
+  return "";
 }
 
 }  // namespace art

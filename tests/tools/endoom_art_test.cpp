@@ -219,6 +219,37 @@ TEST_F(EndoomArt, WhatWasLeftOutOrChangedIsSaidOnStandardError) {
   EXPECT_EQ(read_file(dir / "blink1.bin")[1], 0x97);
 }
 
+// Plain and compressed, the data stopping early: the cells there are, the
+// rest blank, and the note with the others.
+TEST_F(EndoomArt, AnXBinCutShortKeepsTheCellsItHasWithANote) {
+  Bytes header = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 25, 0, 16, 0};
+  Bytes s = all_values_screen();
+  write_file(dir / "cut.xb", header + Bytes(s.begin(), s.begin() + 3001));
+  Result r = run({"import", "cut.xb", "-o", "cut.bin"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "endoom: cut.xb: the XBin's picture data stops after 1500 of its 2000 cells, the rest are blank\n");
+  Bytes want = blank_screen();
+  std::copy_n(s.begin(), 3000, want.begin());
+  EXPECT_EQ(read_file(dir / "cut.bin"), want);
+
+  // 120 columns: two runs of 'r' in attribute 0x1E fill columns 1-100, a
+  // run of six plain cells stops after one.
+  Bytes packed = header;
+  packed[10] = 0x04;
+  packed[5] = 120;
+  for (uint8_t length : {64, 36}) packed = packed + Bytes{static_cast<uint8_t>(0xC0 | (length - 1)), 'r', 0x1E};
+  packed = packed + Bytes{0x05, 'a', 7};
+  write_file(dir / "packed.xb", packed);
+  r = run({"import", "packed.xb", "-o", "packed.bin"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "endoom: packed.xb: the XBin's picture data stops after 101 of its 3000 cells, the rest are blank\n"
+            "endoom: packed.xb: columns 81-101 not taken\n");
+  want = blank_screen();
+  put_text(want, 1, 1, std::string(80, 'r'), 0x1E);
+  EXPECT_EQ(read_file(dir / "packed.bin"), want);
+}
+
 TEST_F(EndoomArt, BinaryTextWithARecordBecomesAnExactScreen) {
   Bytes s = all_values_screen();
   write_file(dir / "pic.bin", s + sauce(5, 40, 0, 0));
@@ -245,7 +276,8 @@ TEST_P(EndoomArtFailure, GivesItsStatusAMessageAndWritesNothing) {
   write_file(dir / "empty.ans", Bytes{});
   write_file(dir / "nothing.ans", bytes_of("\x1b[1;31m\r\n\x1b[2J\x1a"
                                             "after the end"));
-  write_file(dir / "cut.xb", xb + Bytes(3000, 7));
+  write_file(dir / "cut.xb", Bytes(xb.begin(), xb.begin() + 10));
+  write_file(dir / "nocell.xb", xb + Bytes{7});
   Bytes zero = xb;
   zero[5] = 0;
   write_file(dir / "zero.xb", zero + Bytes(4000, 7));
@@ -270,10 +302,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"import", "nothing.ans", "-o", "o.bin"},
                  kFiles,
                  "'nothing.ans': the picture draws no character before its end"},
-        FailCase{"TruncatedXBin",
+        FailCase{"XBinHeaderCutShort",
                  {"import", "cut.xb", "-o", "o.bin"},
                  kFiles,
-                 "'cut.xb': the XBin's picture data stops after 1500 of its 2000 cells"},
+                 "'cut.xb': the XBin header is cut short"},
+        FailCase{"XBinWithoutACellOfData",
+                 {"import", "nocell.xb", "-o", "o.bin"},
+                 kFiles,
+                 "'nocell.xb': the XBin's picture data stops after 0 of its 2000 cells"},
         FailCase{"WidthZero", {"import", "zero.xb", "-o", "o.bin"}, kFiles, "'zero.xb': the XBin is 0 columns wide"},
         FailCase{"FiveHundredTwelveCharacters",
                  {"import", "wide.xb", "-o", "o.bin"},

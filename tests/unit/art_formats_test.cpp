@@ -272,6 +272,79 @@ INSTANTIATE_TEST_SUITE_P(
                    xbin_header(1, 1, kCompressed) + run(3, 64, {'q', 0x2A}) + Bytes{1, 2}, "pic.xb",
                    expected(Bytes{'q', 0x2A}, 1, 1, 0)}));
 
+Bytes without_last(const Bytes& b, size_t n) { return Bytes(b.begin(), b.end() - static_cast<long>(n)); }
+
+// The screen with the cells from `from` on (counted along the rows) blank.
+art::Screen blank_from(art::Screen s, size_t from) {
+  for (size_t i = from * 2; i < s.size(); i += 2) {
+    s[i] = ' ';
+    s[i + 1] = 7;
+  }
+  return s;
+}
+
+std::string cut_note(int done, int cells) {
+  return "the XBin's picture data stops after " + std::to_string(done) + " of its " + std::to_string(cells) +
+         " cells, the rest are blank";
+}
+
+FormatCase compressed_cut_case() {
+  Bytes plain;
+  Bytes stream = compressed_picture(80, 10, plain);
+  return {"XBinCompressedCutShortAfterTenRows", xbin_header(80, 25, kCompressed) + stream, "pic.xb",
+          expected(plain, 80, 10, 0), {cut_note(800, 2000)}};
+}
+
+// Data that stops early: the cells it has, a note, and the notes that come
+// after it as for any picture.
+INSTANTIATE_TEST_SUITE_P(
+    XBinCutShort, ArtFormat,
+    ::testing::Values(
+        FormatCase{"XBinHalfACellShort",
+                   xbin_header(80, 25, 0) + without_last(k80x25, 3),
+                   "pic.xb",
+                   blank_from(expected(k80x25, 80, 25, 0), 1998),
+                   {cut_note(1998, 2000)}},
+        FormatCase{"XBinStopsInsideARow",
+                   xbin_header(80, 25, 0) + without_last(k80x25, 1000),
+                   "pic.xb",
+                   blank_from(expected(k80x25, 80, 25, 0), 1500),
+                   {cut_note(1500, 2000)}},
+        FormatCase{"XBinCutShortFromARow",
+                   xbin_header(100, 30, 0) + without_last(k100x30, 2000),
+                   "pic.xb",
+                   blank_from(expected(k100x30, 100, 30, 4), 16 * 80),
+                   {cut_note(2000, 3000), "rows 1-4 not taken", "columns 81-100 not taken"},
+                   {5, BrightBackgrounds::Dark}},
+        FormatCase{"XBinCutShortWithItsPaletteNoteFirstAndBrightCellsCounted",
+                   xbin_header(80, 25, kPalette | kIce) + palette({{3, 0x102030}}) + without_last(k80x25, 2000),
+                   "pic.xb",
+                   [] {
+                     // Entry 3 is near black; bright backgrounds are made dark.
+                     auto attr = [](uint8_t a) {
+                       int fg = (a & 0x0F) == 3 ? 0 : a & 0x0F, bg = (a >> 4) == 3 ? 0 : a >> 4;
+                       return static_cast<uint8_t>(fg | (bg & 7) << 4);
+                     };
+                     return blank_from(expected(k80x25, 80, 25, 0, attr), 1000);
+                   }(),
+                   {"its own palette was mapped to the nearest standard colours", cut_note(1000, 2000),
+                    bright_note(Bytes(k80x25.begin(), k80x25.begin() + 2000), "made dark")}},
+        FormatCase{"XBinCompressedStopsAfterARun",
+                   xbin_header(80, 25, kCompressed) + run(3, 64, {'a', 7}),
+                   "pic.xb",
+                   [] {
+                     Bytes a64;
+                     for (int i = 0; i < 64; ++i) a64 = a64 + Bytes{'a', 7};
+                     return expected(a64, 64, 1, 0);
+                   }(),
+                   {cut_note(64, 2000)}},
+        FormatCase{"XBinCompressedStopsInsideARun",
+                   xbin_header(80, 25, kCompressed) + run(0, 3, {'a', 7, 'b'}),
+                   "pic.xb",
+                   expected(Bytes{'a', 7}, 1, 1, 0),
+                   {cut_note(1, 2000)}},
+        compressed_cut_case()));
+
 INSTANTIATE_TEST_SUITE_P(BinaryText, ArtFormat,
                          ::testing::Values(FormatCase{"OurOwnScreen", k80x25, "pic.bin", expected(k80x25, 80, 25, 0)},
                                            FormatCase{"OurOwnScreenFromARow",
@@ -356,6 +429,7 @@ struct RefusedCase {
   Bytes file;
   const char* file_name;
   std::string error;
+  long long first_row = 1;
   friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -363,11 +437,9 @@ class ArtRefused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(ArtRefused, SaysWhy) {
   const RefusedCase& c = GetParam();
-  art::Imported got = art::import_art(c.file.data(), c.file.size(), c.file_name, {});
+  art::Imported got = art::import_art(c.file.data(), c.file.size(), c.file_name, {c.first_row, BrightBackgrounds::Dark});
   EXPECT_EQ(got.error, c.error);
 }
-
-Bytes without_last(const Bytes& b, size_t n) { return Bytes(b.begin(), b.end() - static_cast<long>(n)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ArtRefused,
@@ -381,12 +453,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "the XBin's palette is cut short"},
         RefusedCase{"XBinFontCutShort", xbin_header(80, 25, kFont, 16) + Bytes(16 * 256 - 1), "pic.xb",
                     "the XBin's font is cut short"},
-        RefusedCase{"XBinDataCutShort", xbin_header(80, 25, 0) + without_last(k80x25, 3), "pic.xb",
-                    "the XBin's picture data stops after 1998 of its 2000 cells"},
-        RefusedCase{"XBinCompressedDataCutShort", xbin_header(80, 25, kCompressed) + run(3, 64, {'a', 7}), "pic.xb",
-                    "the XBin's picture data stops after 64 of its 2000 cells"},
-        RefusedCase{"XBinCompressedRunCutShort", xbin_header(80, 25, kCompressed) + run(0, 3, {'a', 7, 'b'}), "pic.xb",
-                    "the XBin's picture data stops after 1 of its 2000 cells"},
+        RefusedCase{"XBinDataStopsBeforeACell", xbin_header(80, 25, 0) + Bytes{'a'}, "pic.xb",
+                    "the XBin's picture data stops after 0 of its 2000 cells"},
+        RefusedCase{"XBinCompressedDataStopsBeforeACell", xbin_header(80, 25, kCompressed) + run(3, 64, {'a'}),
+                    "pic.xb", "the XBin's picture data stops after 0 of its 2000 cells"},
+        RefusedCase{"XBinCutShortAboveTheFirstRowTaken", xbin_header(80, 25, 0) + without_last(k80x25, 2000), "pic.xb",
+                    "none of the picture's cells falls on rows 14-38, columns 1-80 (it has 13 rows)", 14},
         RefusedCase{"XbNameWithoutTheMark", k80x25, "PIC.XB", "not XBin: it does not start with the XBIN mark"},
         RefusedCase{"SauceSaysXBinWithoutTheMark", k80x25 + sauce({6, 0, 0, 0, 0, 0}), "pic.xb",
                     "its SAUCE record says XBin, but it does not start with the XBIN mark"},

@@ -179,9 +179,9 @@ TEST(ArtInEditor, ArtThatCantBeReadIsNotOpened) {
 TEST(ArtInEditor, F3OnArtThatCantBeReadKeepsTheDocumentAndItsName) {
   WorkDir dir;
   write_file("doc.bin", pattern(1));
-  // An XBin whose data stops short.
+  // An XBin whose header is cut short.
   Screen cut = xbin_of(pattern(5));
-  cut.resize(cut.size() - 10);
+  cut.resize(9);
   write_file("cut.xb", cut);
   run({"doc.bin"}, Script().key(kF3).text("cut.xb").key(kEnter));
   bool told = false;
@@ -189,6 +189,28 @@ TEST(ArtInEditor, F3OnArtThatCantBeReadKeepsTheDocumentAndItsName) {
     told = told || row_text(row).find("The file cut.xb could not be loaded!") != std::string::npos;
   EXPECT_TRUE(told);
   EXPECT_STREQ(file_name, "doc.bin");
+}
+
+TEST(ArtInEditor, AnXBinCutShortOpensWithTheCellsItHas) {
+  WorkDir dir;
+  Screen cells = pattern(5);
+  // Ten rows and a half, then the data stops in the middle of a cell.
+  Screen cut = xbin_of(cells);
+  cut.resize(11 + 10 * 160 + 81);
+  write_file("cut.xb", cut);
+  write_file("doc.bin", pattern(1));
+  Screen want = cells;
+  for (size_t i = 10 * 160 + 80; i < want.size(); i += 2) {
+    want[i] = ' ';
+    want[i + 1] = 7;
+  }
+  Result r = run({"cut.xb"}, Script());
+  EXPECT_TRUE(r.script_exhausted);
+  EXPECT_EQ(document(), want);
+  EXPECT_STREQ(file_name, "cut.bin");
+  run({"doc.bin"}, Script().key(kF3).text("cut.xb").key(kEnter));
+  EXPECT_EQ(document(), want);
+  EXPECT_STREQ(file_name, "cut.bin");
 }
 
 }  // namespace
