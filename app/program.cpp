@@ -12,6 +12,10 @@
 #include "screen/document_cover.h"
 #include "screen/file_record.h"
 #include "screen/made_up_name.h"
+#include "screen/undo_history.h"
+#include "modes/commands.h"
+#include "modes/modes_state.h"
+#include "ui/ui_state.h"
 #include "ui/windows.h"
 
 int vellumix_main(int argc, char** argv) {
@@ -31,6 +35,7 @@ int vellumix_main(int argc, char** argv) {
   return 0;
 }
 
+// Every folder's state, each reset by its own owner.
 void reset_editor_state() {
   pc::reset_machine();
   reset_console();
@@ -43,4 +48,7 @@ void reset_editor_state() {
   reset_start_up();
   reset_commands();
   reset_windows();
+  reset_undo_history();
+  ui_state.reset();
+  modes_state.reset();
 }

@@ -6,6 +6,7 @@
 #include "console/keys.h"
 #include "modes/commands.h"
 #include "modes/mirror_glyphs.h"
+#include "modes/modes_state.h"
 #include "modes/rubber_band.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
@@ -17,26 +18,16 @@
 
 namespace {
 
-// The lifted block, row by row, and where it came from; width 0 while
-// nothing has been lifted.
-Cell lifted[pc::kCells];
-int width = 0, height = 0;
-pc::ScreenRect source{};
-
-bool floating = false;
-// The float as drawn now: the frame holds the document under it.
-bool shown = false;
-Corner shown_at{};
-WindowFrame cover;
+LiftedBlock& block = modes_state.block;
 
 // The block with its top-left cell at `at`; what falls off the right or
 // bottom edge is not written. Pointer hidden.
 void write_block(const Corner& at) {
-  for (int r = 0; r < height; ++r) {
-    for (int c = 0; c < width; ++c) {
+  for (int r = 0; r < block.height; ++r) {
+    for (int c = 0; c < block.width; ++c) {
       int col = at.col + c, row = at.row + r;
       if (col > pc::kColumns || row > pc::kRows) continue;
-      const Cell& cell = lifted[r * width + c];
+      const Cell& cell = block.cells[r * block.width + c];
       put_cell(col, row, cell.ch, cell.attr);
     }
   }
@@ -64,12 +55,12 @@ bool select_from(const Corner& start, pc::ScreenRect& selected) {
 }
 
 void lift(const pc::ScreenRect& rect) {
-  width = rect.right - rect.left + 1;
-  height = rect.bottom - rect.top + 1;
-  source = rect;
+  block.width = rect.right - rect.left + 1;
+  block.height = rect.bottom - rect.top + 1;
+  block.source = rect;
   mouse_hide();
-  for (int r = 0; r < height; ++r) {
-    for (int c = 0; c < width; ++c) lifted[r * width + c] = cell_at(rect.left + c, rect.top + r);
+  for (int r = 0; r < block.height; ++r) {
+    for (int c = 0; c < block.width; ++c) block.cells[r * block.width + c] = cell_at(rect.left + c, rect.top + r);
   }
   mouse_show();
 }
@@ -92,7 +83,7 @@ void block_press() {
   set_cursor_shape(CursorShape::None);
   Corner at{1, 1};
   mouse_cell(at.col, at.row);
-  if (floating) {
+  if (block.floating) {
     // The copy stays shown while the button is down, where a click will
     // stamp it: a stamp changes nothing that was not on the screen already.
     follow_pointer();
@@ -107,87 +98,82 @@ void block_press() {
       put_float_on();
       return;
     }
-    floating = false;
+    block.floating = false;
   }
   pc::ScreenRect rect;
   if (select_from(at, rect)) {
     lift(rect);
-    floating = true;
+    block.floating = true;
   }
   put_float_on();
 }
 
-bool block_floating() { return floating; }
+bool block_floating() { return block.floating; }
 
 void take_float_off() {
-  if (!shown) return;
-  close_frame(cover);
-  shown = false;
+  if (!block.shown) return;
+  close_frame(block.cover);
+  block.shown = false;
 }
 
 void put_float_on() {
-  if (!floating || shown) return;
-  mouse_cell(shown_at.col, shown_at.row);
-  open_frame(cover);
-  write_block(shown_at);
+  if (!block.floating || block.shown) return;
+  mouse_cell(block.shown_at.col, block.shown_at.row);
+  open_frame(block.cover);
+  write_block(block.shown_at);
   mouse_show();
-  shown = true;
+  block.shown = true;
 }
 
 void follow_pointer() {
-  if (!shown) return;
+  if (!block.shown) return;
   Corner now{1, 1};
   mouse_cell(now.col, now.row);
-  if (now == shown_at) return;
-  put_back_keeping_frame(cover);
-  shown_at = now;
-  write_block(shown_at);
+  if (now == block.shown_at) return;
+  put_back_keeping_frame(block.cover);
+  block.shown_at = now;
+  write_block(block.shown_at);
   mouse_show();
 }
 
 void drop_float() {
   take_float_off();
-  floating = false;
+  block.floating = false;
 }
 
 void float_again() {
-  if (width > 0) floating = true;
+  if (block.width > 0) block.floating = true;
 }
 
 void mirror_float_left_right() {
-  if (!floating) return;
-  for (int r = 0; r < height; ++r) {
-    Cell* row = lifted + r * width;
-    std::reverse(row, row + width);
-    for (int c = 0; c < width; ++c) row[c].ch = mirrored_left_right(row[c].ch);
+  if (!block.floating) return;
+  for (int r = 0; r < block.height; ++r) {
+    Cell* row = block.cells + r * block.width;
+    std::reverse(row, row + block.width);
+    for (int c = 0; c < block.width; ++c) row[c].ch = mirrored_left_right(row[c].ch);
   }
 }
 
 void mirror_float_top_bottom() {
-  if (!floating) return;
-  for (int r = 0; r < height - 1 - r; ++r) {
-    Cell* upper = lifted + r * width;
-    std::swap_ranges(upper, upper + width, lifted + (height - 1 - r) * width);
+  if (!block.floating) return;
+  for (int r = 0; r < block.height - 1 - r; ++r) {
+    Cell* upper = block.cells + r * block.width;
+    std::swap_ranges(upper, upper + block.width, block.cells + (block.height - 1 - r) * block.width);
   }
-  for (int i = 0; i < width * height; ++i) lifted[i].ch = mirrored_top_bottom(lifted[i].ch);
+  for (int i = 0; i < block.width * block.height; ++i) block.cells[i].ch = mirrored_top_bottom(block.cells[i].ch);
 }
 
 // Written straight: a blank in attribute 0 is black on black, no shade.
 void blank_block_source() {
-  if (!floating) return;
+  if (!block.floating) return;
   int attr = paint_attribute();
   mouse_hide();
-  for (int row = source.top; row <= source.bottom; ++row) {
-    for (int col = source.left; col <= source.right; ++col) put_cell(col, row, ' ', attr);
+  for (int row = block.source.top; row <= block.source.bottom; ++row) {
+    for (int col = block.source.left; col <= block.source.right; ++col) put_cell(col, row, ' ', attr);
   }
   mouse_show();
 }
 
-void reset_block_mode() {
-  width = height = 0;
-  floating = false;
-  shown = false;
-}
 
 namespace {
 
@@ -206,7 +192,7 @@ bool block_key(uint16_t key) {
     default:
       break;
   }
-  if (!floating) return false;
+  if (!block.floating) return false;
   switch (key & 0xFF) {
     case 'H':
     case 'h':

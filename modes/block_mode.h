@@ -28,7 +28,5 @@ void mirror_float_top_bottom();
 // Delete: the rectangle the floating copy came from becomes blanks in the
 // paint attribute.
 void blank_block_source();
-// Nothing lifted, nothing floating.
-void reset_block_mode();
 
 extern const MouseMode kBlockMode;

@@ -1,7 +1,7 @@
 #include "modes/box_mode.h"
 
 #include "console/console.h"
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "modes/rubber_band.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
@@ -15,7 +15,7 @@ namespace {
 // whatever the brush, as it always has.
 void paint_box(const Corner& a, const Corner& b) {
   int attr = paint_attribute();
-  fill_rect(a.col, a.row, b.col, b.row, attr == 0 ? ' ' : brush_character, attr);
+  fill_rect(a.col, a.row, b.col, b.row, attr == 0 ? ' ' : modes_state.brush_character, attr);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "modes/block_mode.h"
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "modes/colour_pickers.h"
 #include "modes/frame_mode.h"
 #include "modes/typing.h"
@@ -38,7 +38,7 @@ void character_map(CommandPlace& place) {
   if (place.loop == Loop::TextEditing) {
     type_at(place.col, place.row, ch);
   } else {
-    brush_character = ch;
+    modes_state.brush_character = ch;
   }
 }
 
@@ -68,7 +68,7 @@ void pick_up(CommandPlace& place) {
   mouse_show();
   current_foreground = cell.attr & 0x8F;
   set_background_colour(cell.attr >> 4);
-  if (place.loop == Loop::ModeLoop) brush_character = cell.ch;
+  if (place.loop == Loop::ModeLoop) modes_state.brush_character = cell.ch;
 }
 
 void enter(CommandPlace& place, EditMode mode) {
@@ -208,9 +208,4 @@ void run_key_command(const KeyCommand& command, CommandPlace& place) {
 void reset_commands() {
   quit_requested = 0;
   std::memset(clipboard_image, 0, sizeof clipboard_image);
-  reset_brush();
-  reset_frame_style();
-  reset_block_mode();
-  reset_character_map();
-  reset_undo_history();
 }

@@ -82,5 +82,5 @@ void run_as_step(Command&& command) {
   close_step();
 }
 
-// The clipboard, the quit flag, the brush and the history as at start-up.
+// The clipboard and the quit flag as at start-up.
 void reset_commands();

@@ -1,7 +1,7 @@
 #include "modes/drawing_mode.h"
 
 #include "console/console.h"
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/cell_operations.h"
@@ -16,7 +16,7 @@ void draw_drag() {
   while (mouse_held(Button::Either)) {
     int col = 1, row = 1;
     mouse_cell(col, row);
-    put_cell(col, row, brush_character, paint_attribute());
+    put_cell(col, row, modes_state.brush_character, paint_attribute());
     if (col == last_col && row == last_row) {
       pc::idle();
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "mouse/mouse.h"
 #include "pc/video.h"
 #include "screen/cell_operations.h"
@@ -47,7 +47,7 @@ void fill_click() {
   mouse_cell(col, row);
   set_cursor_shape(CursorShape::None);
   mouse_hide();
-  flood_fill(col, row, brush_character, paint_attribute());
+  flood_fill(col, row, modes_state.brush_character, paint_attribute());
   mouse_show();
 }
 

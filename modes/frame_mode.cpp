@@ -3,12 +3,10 @@
 #include <cstdint>
 
 #include "console/keys.h"
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "modes/rubber_band.h"
 #include "screen/cell_operations.h"
 #include "screen/colours.h"
-
-FrameStyle frame_style = FrameStyle::Single;
 
 namespace {
 
@@ -23,18 +21,18 @@ constexpr Lines kDouble{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};  // ╔╗╚╝═
 void draw_outline(const Corner& a, const Corner& b) {
   const auto [left, top, right, bottom] = spanned(a, b);
   int attr = paint_attribute();
-  if (frame_style == FrameStyle::Brush) {
+  if (modes_state.frame_style == FrameStyle::Brush) {
     for (int col = left; col <= right; ++col) {
-      put_cell(col, top, brush_character, attr);
-      put_cell(col, bottom, brush_character, attr);
+      put_cell(col, top, modes_state.brush_character, attr);
+      put_cell(col, bottom, modes_state.brush_character, attr);
     }
     for (int row = top; row <= bottom; ++row) {
-      put_cell(left, row, brush_character, attr);
-      put_cell(right, row, brush_character, attr);
+      put_cell(left, row, modes_state.brush_character, attr);
+      put_cell(right, row, modes_state.brush_character, attr);
     }
     return;
   }
-  const Lines& lines = frame_style == FrameStyle::Double ? kDouble : kSingle;
+  const Lines& lines = modes_state.frame_style == FrameStyle::Double ? kDouble : kSingle;
   if (left == right && top == bottom) {
     put_cell(left, top, lines.top_left, attr);
   } else if (top == bottom) {
@@ -67,8 +65,8 @@ bool restyle(uint16_t key) {
 }  // namespace
 
 void step_frame_style() {
-  frame_style = frame_style == FrameStyle::Single   ? FrameStyle::Double
-                : frame_style == FrameStyle::Double ? FrameStyle::Brush
+  modes_state.frame_style = modes_state.frame_style == FrameStyle::Single   ? FrameStyle::Double
+                : modes_state.frame_style == FrameStyle::Double ? FrameStyle::Brush
                                                     : FrameStyle::Single;
 }
 
@@ -77,6 +75,5 @@ void frame_drag() {
   drag({.draw = draw_outline, .keys = DragKeys::KeyWords, .restyle = restyle}, pointer_corner(), end);
 }
 
-void reset_frame_style() { frame_style = FrameStyle::Single; }
 
 const MouseMode kFrameMode{.mode = EditMode::Frame, .name = "FRAME", .press = frame_drag};

@@ -3,15 +3,11 @@
 // the run: single lines at start-up, then whatever Alt-R last stepped to.
 #pragma once
 
+#include "modes/modes_state.h"
 #include "modes/mouse_mode.h"
-
-enum class FrameStyle { Single, Double, Brush };
-
-extern FrameStyle frame_style;
 
 // Single, double, the brush, and round again.
 void step_frame_style();
 void frame_drag();
-void reset_frame_style();
 
 extern const MouseMode kFrameMode;

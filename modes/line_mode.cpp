@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "modes/rubber_band.h"
 #include "screen/cell_operations.h"
 #include "screen/colours.h"
@@ -18,7 +18,7 @@ void draw_line(const Corner& from, const Corner& to) {
   int error = dx + dy;
   Corner at = from;
   for (;;) {
-    put_cell(at.col, at.row, brush_character, attr);
+    put_cell(at.col, at.row, modes_state.brush_character, attr);
     if (at == to) return;
     int twice = 2 * error;
     if (twice >= dy) {

@@ -1,5 +1,7 @@
 #include "ui/character_map.h"
 
+#include "ui/ui_state.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -23,8 +25,6 @@ constexpr int kGridRight = kGridLeft + kPerRow - 1, kGridBottom = kGridTop + kGr
 constexpr int kCodeRow = kGridBottom + 2;
 constexpr int kWindowAttr = 31;
 constexpr int kHighlightAttr = 0x70;
-
-int last_chosen = ' ';
 
 void draw_glyph(int code, int attr) {
   put_cell(kGridLeft + code % kPerRow, kGridTop + code / kPerRow, code, attr);
@@ -112,14 +112,14 @@ int choose_character() {
   open_frame(frame);
   open_window(kLeft, kTop, kRight, kBottom, kWindowAttr, "Character Map");
   for (int code = 0; code < 256; ++code) draw_glyph(code, kWindowAttr);
-  int code = last_chosen;
+  int code = ui_state.last_chosen_glyph;
   draw_glyph(code, kHighlightAttr);
   show_code(code);
   // Held to the grid, the pointer can't miss a glyph.
   mouse_confine(kGridLeft, kGridTop, kGridRight, kGridBottom);
   mouse_show();
   int chosen = wait_for_choice(code);
-  if (chosen >= 0) last_chosen = chosen;
+  if (chosen >= 0) ui_state.last_chosen_glyph = chosen;
   put_back_frame(frame);
   const pc::ScreenRect& all = pc::kWholeScreen;
   mouse_confine(all.left, all.top, all.right, all.bottom);
@@ -129,4 +129,3 @@ int choose_character() {
   return chosen;
 }
 
-void reset_character_map() { last_chosen = ' '; }

@@ -5,4 +5,3 @@
 // The code chosen, or -1 when the window closed without a choice (Esc,
 // F4). The highlight opens on the glyph chosen last, the blank at first.
 int choose_character();
-void reset_character_map();

@@ -19,7 +19,7 @@ CASES = [
     ("mouse", "mouse/mouse.cpp", "pc/mouse_driver.h", "console/console.h"),
     ("screen", "screen/colours.cpp", "mouse/mouse.h", "ui/windows.h"),
     ("ui", "ui/windows.cpp", "screen/colours.h", "modes/commands.h"),
-    ("modes", "modes/brush.cpp", "ui/windows.h", "app/start_up.h"),
+    ("modes", "modes/fill_mode.cpp", "ui/windows.h", "app/start_up.h"),
     ("terminal", "terminal/tty.cpp", "sound/speaker.h", "screen/colours.h"),
     ("tools", "tools/sauce.cpp", "screen/file_io.h", "ui/windows.h"),
     ("window", "window/layout.cpp", "terminal/decoder.h", "screen/colours.h"),

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "pc/keyboard.h"
 #include "screen/colours.h"
 #include "tests/support/scripted_host.h"
@@ -131,8 +131,8 @@ TEST(Brush, StartsAsTheBlankAndTypingIgnoresIt) {
   Screen doc = pattern(5);
   run_on(doc, seq({Script().ctrl_key('d'), drag({{30, 10}, {31, 10}})}));
   EXPECT_EQ(ch_of(document(), 30, 10), ' ');
-  EXPECT_EQ(brush_character, ' ');
+  EXPECT_EQ(modes_state.brush_character, ' ');
   run_on(doc, seq({Script().ctrl_key('d'), choose(kBlock), Script().ctrl_key('t').click(40, 4).text("a")}));
   EXPECT_EQ(text_at(40, 4, 1), "a");
-  EXPECT_EQ(brush_character, kBlock);
+  EXPECT_EQ(modes_state.brush_character, kBlock);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/start_up.h"
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
 #include "screen/colours.h"
@@ -160,7 +160,7 @@ TEST(CharacterMap, InTextEditingTheChosenGlyphIsTypedAtTheCursor) {
     EXPECT_EQ(cursor(), (Place{41, 20})) << "the click chose, it moved nothing";
     EXPECT_TRUE(pc::video.cursor_visible);
     EXPECT_EQ(undoable_steps(), 1);
-    EXPECT_EQ(brush_character, ' ') << "text editing types it, the brush stays";
+    EXPECT_EQ(modes_state.brush_character, ' ') << "text editing types it, the brush stays";
   }
 }
 
@@ -174,7 +174,7 @@ TEST(CharacterMap, EscAndF4CloseItWithoutAChoice) {
       run_on(doc, s);
       EXPECT_FALSE(map_open());
       EXPECT_EQ(document(), doc) << "the screen back exactly";
-      EXPECT_EQ(brush_character, ' ');
+      EXPECT_EQ(modes_state.brush_character, ' ');
       EXPECT_EQ(undoable_steps(), 0);
       EXPECT_EQ(pc::video.cursor_visible, m.ctrl == 0);
       // The highlight stays where it was chosen last: at the blank.
@@ -197,11 +197,11 @@ TEST(CharacterMap, InBoxAndDrawingModeTheChosenGlyphIsTheBrush) {
     run_on(doc, held);
     EXPECT_FALSE(map_open());
     EXPECT_EQ(document(), doc);
-    EXPECT_EQ(brush_character, 0xB1);
+    EXPECT_EQ(modes_state.brush_character, 0xB1);
     EXPECT_EQ(undoable_steps(), 0);
 
     run_on(doc, in_mode(m).key(alt('g')).key(kEnd).key(kEnter));
-    EXPECT_EQ(brush_character, 63);
+    EXPECT_EQ(modes_state.brush_character, 63);
     EXPECT_EQ(document(), doc);
   }
 }
@@ -247,7 +247,7 @@ TEST(CharacterMap, ACodeLeftWaitingIsNeitherTakenNorLost) {
   // The load window's first character, once a key comes, is the one that
   // waited.
   run_on(doc, then(s, Script().key(kF3).text("k")));
-  EXPECT_EQ(brush_character, 33);
+  EXPECT_EQ(modes_state.brush_character, 33);
   EXPECT_EQ(text_at(31, 11, 2), ";k");
 }
 

@@ -384,7 +384,7 @@ TEST(FrameMode, EachFrameIsOneStepOfTheHistory) {
   EXPECT_EQ(document(), one);
   run_on(doc, then(second, Script().key(alt('z')).key(alt('z')).key(alt('y')).key(alt('y'))));
   EXPECT_EQ(document(), two);
-  EXPECT_EQ(frame_style, FrameStyle::Double) << "undo leaves the style as it is";
+  EXPECT_EQ(modes_state.frame_style, FrameStyle::Double) << "undo leaves the style as it is";
 }
 
 TEST(FrameMode, EnteredFromTextEditingAndFromEveryMouseMode) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "modes/frame_mode.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
@@ -283,7 +283,7 @@ TEST(LineMode, OtherKeysAndPastedKeysAreDroppedDuringADrag) {
   expect_cells(doc, cells, ' ', 0x27);
   EXPECT_EQ(current_foreground, 7) << "Ctrl-K was dropped";
   EXPECT_EQ(current_background, 2) << "only the typed Ctrl-C stepped it";
-  EXPECT_EQ(frame_style, FrameStyle::Single) << "Alt-R was dropped";
+  EXPECT_EQ(modes_state.frame_style, FrameStyle::Single) << "Alt-R was dropped";
   EXPECT_FALSE(pc::key_available());
   EXPECT_EQ(undoable_steps(), 1);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "pc/keyboard.h"
 #include "screen/colours.h"
 #include "screen/undo_history.h"
@@ -42,7 +42,7 @@ void expect_not_acted(const Screen& want) {
   EXPECT_EQ(differences(document(), want), std::vector<Place>{});
   EXPECT_EQ(current_foreground, 7);
   EXPECT_EQ(current_background, 1);
-  EXPECT_EQ(brush_character, ' ');
+  EXPECT_EQ(modes_state.brush_character, ' ');
 }
 
 // What waits for the next single-character read: the load window, given a
@@ -207,7 +207,7 @@ TEST(NewKeys, DuringAStrokeTheyWaitAndThenAct) {
   Script s = prior().ctrl_key('d');
   s.together().move(30, 10).press(0).apart().key(alt('p')).together().release(0).move(50, 20).apart();
   run_on(doc, s);
-  EXPECT_EQ(brush_character, ch_of(doc, 50, 20));
+  EXPECT_EQ(modes_state.brush_character, ch_of(doc, 50, 20));
   EXPECT_EQ(current_foreground, attr_of(doc, 50, 20) & 0x8F);
 }
 

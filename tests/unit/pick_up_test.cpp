@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/brush.h"
+#include "modes/modes_state.h"
 #include "pc/keyboard.h"
 #include "screen/colours.h"
 #include "screen/undo_history.h"
@@ -46,7 +46,7 @@ TEST(PickUp, InTextEditingTheCellUnderTheCursorGivesTheColours) {
     EXPECT_EQ(current_background, c.background);
     EXPECT_EQ(document(), doc) << "nothing on the screen changes";
     EXPECT_EQ(cursor(), (Place{10, 5}));
-    EXPECT_EQ(brush_character, ' ') << "text editing takes the colours only";
+    EXPECT_EQ(modes_state.brush_character, ' ') << "text editing takes the colours only";
   }
 }
 
@@ -74,7 +74,7 @@ TEST(PickUp, InBoxAndDrawingModeTheCellUnderThePointerGivesColoursAndBrush) {
     run_on(doc, Script().ctrl_key(mode).move(30, 8).key(alt('p')));
     EXPECT_EQ(current_foreground, 0x0A);
     EXPECT_EQ(current_background, 4);
-    EXPECT_EQ(brush_character, 0xB1);
+    EXPECT_EQ(modes_state.brush_character, 0xB1);
     EXPECT_EQ(document(), doc);
   }
 }

@@ -1,5 +1,0 @@
-#include "modes/brush.h"
-
-int brush_character = ' ';
-
-void reset_brush() { brush_character = ' '; }

@@ -1,0 +1,40 @@
+// What the editing modes keep for the run beyond the design's own globals:
+// the brush, the frame style, the lifted block. One struct with one reset,
+// which the editor's reset list calls.
+#pragma once
+
+#include "modes/rubber_band.h"
+#include "pc/video.h"
+#include "screen/screen_image.h"
+#include "ui/window_frame.h"
+
+enum class FrameStyle { Single, Double, Brush };
+
+// The block lifted in block mode, row by row, and the copy of it that
+// floats under the pointer.
+struct LiftedBlock {
+  Cell cells[pc::kCells];
+  // 0 while nothing has been lifted.
+  int width = 0, height = 0;
+  // Where it came from.
+  pc::ScreenRect source{};
+  bool floating = false;
+  // The float as drawn now: the frame holds the document under it.
+  bool shown = false;
+  Corner shown_at{};
+  WindowFrame cover;
+};
+
+struct ModesState {
+  // The character that boxes, strokes, lines, frames and fills paint: the
+  // blank, the design's own behaviour, until the character map or a
+  // pick-up chooses another; no part of any file.
+  int brush_character = ' ';
+  // Single lines at start-up, then whatever Alt-R last stepped to.
+  FrameStyle frame_style = FrameStyle::Single;
+  LiftedBlock block;
+
+  void reset();
+};
+
+extern ModesState modes_state;
