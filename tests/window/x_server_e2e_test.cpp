@@ -103,7 +103,7 @@ class XServerWindow : public ::testing::Test {
     program_ = std::make_unique<xtest::Program>(
         std::vector<std::string>{VELLUMIX_BINARY, "--window", "pic.bin"},
         std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
-                                 std::string("LSAN_OPTIONS=suppressions=") + SYSTEM_LEAKS},
+                                 std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + SYSTEM_LEAKS},
         dir_.string(), (dir_ / "stderr.txt").string());
     std::string id;
     xtest::eventually([&] {
