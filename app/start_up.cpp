@@ -5,6 +5,7 @@
 
 #include "app/banner.h"
 #include "console/console.h"
+#include "modes/user_glyph_sets.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/cell_operations.h"
@@ -35,6 +36,8 @@ void start_up(char* name) {
     print_version();
     pc::end_program(0);
   }
+  // Before the screen is taken, so what is wrong with the file is read.
+  take_user_glyph_sets();
   if (!mouse_reset()) {
     std::fputs("\nNo Microsoft compatible mouse found! aborting...\n", pc::standard_output());
     if (const char* reason = pc::host().no_pointing_device_reason()) {

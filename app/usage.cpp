@@ -55,13 +55,25 @@ std::string keys_beyond_online_help() {
       if (rows[j].beyond_online_help && std::string(rows[j].description) == row.description) listed = true;
     }
     if (listed) continue;
-    std::string keys = upper(row.key_name);
+    std::string keys = upper(row.key_name), last;
+    int alike = 1;
     for (int j = i + 1; j < count; ++j) {
-      if (rows[j].beyond_online_help && std::string(rows[j].description) == row.description)
-        keys += " or " + upper(rows[j].key_name);
+      if (rows[j].beyond_online_help && std::string(rows[j].description) == row.description) {
+        last = upper(rows[j].key_name);
+        ++alike;
+      }
     }
+    // Two keys by name, a run of them by its ends.
+    if (alike == 2) keys += " or " + last;
+    if (alike > 2) keys += " ... " + last;
     std::string line = "        " + keys;
-    line.append(line.size() < kKeyColumn - 1 ? kKeyColumn - line.size() : 1, ' ');
+    if (line.size() < kKeyColumn - 1) {
+      line.append(kKeyColumn - line.size(), ' ');
+    } else {
+      // Keys too long for their column stand on a line of their own.
+      out += line + "\n";
+      line = std::string(kKeyColumn, ' ');
+    }
     std::string word;
     std::string text = std::string(row.description) + " ";
     bool first = true;

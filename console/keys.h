@@ -31,6 +31,15 @@ constexpr int kScanDown = 0x50;
 constexpr int kScanPgDn = 0x51;
 constexpr int kScanInsert = 0x52;
 constexpr int kScanDelete = 0x53;
+constexpr int kScanCtrlLeft = 0x73;
+constexpr int kScanCtrlRight = 0x74;
+// Alt-1 ... Alt-9, Alt-0 in a row, then Alt-minus and Alt-equals.
+constexpr int kScanAlt1 = 0x78;
+constexpr int kScanAlt0 = 0x81;
+constexpr int kScanAltMinus = 0x82;
+constexpr int kScanAltEquals = 0x83;
+constexpr int kScanCtrlUp = 0x8D;
+constexpr int kScanCtrlDown = 0x91;
 
 // Characters.
 constexpr int kCharCtrlB = 2;

@@ -8,6 +8,8 @@
 #include "modes/modes_state.h"
 #include "modes/colour_pickers.h"
 #include "modes/frame_mode.h"
+#include "modes/glyph_sets.h"
+#include "modes/modes_state.h"
 #include "modes/typing.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
@@ -93,6 +95,28 @@ void back_to_text_editing(CommandPlace& place) { place.to_text_editing = true; }
 void foreground_picker(CommandPlace&) { pick_foreground(); }
 void background_picker(CommandPlace&) { pick_background(); }
 void blink(CommandPlace&) { toggle_blink(); }
+
+// Blink stays as it was; the colours wrap round.
+void step_foreground(int by) {
+  current_foreground = (current_foreground & 0x80) | (((current_foreground & 0x0F) + by + 16) % 16);
+}
+void next_foreground(CommandPlace&) { step_foreground(1); }
+void previous_foreground(CommandPlace&) { step_foreground(-1); }
+void next_background(CommandPlace&) { set_background_colour((current_background + 1) % 8); }
+void previous_background(CommandPlace&) { set_background_colour((current_background + 7) % 8); }
+
+// Alt-1 ... Alt-0: typed in text editing, the brush in the mouse modes.
+template <int Index>
+void set_key(CommandPlace& place) {
+  int ch = set_glyph(modes_state.glyph_sets, Index);
+  if (place.loop == Loop::TextEditing) {
+    type_at(place.col, place.row, ch);
+  } else {
+    modes_state.brush_character = ch;
+  }
+}
+void previous_set(CommandPlace&) { step_glyph_set(modes_state.glyph_sets, -1); }
+void next_set(CommandPlace&) { step_glyph_set(modes_state.glyph_sets, 1); }
 void quit(CommandPlace&) {
   if (confirm_quit()) quit_requested = 1;
 }
@@ -139,6 +163,48 @@ constexpr KeyCommand kCommands[] = {
      .description = "block mode: drag to lift a copy, click to stamp it; H, V mirror, Delete blanks its place, "
                     "Esc drops it, Insert brings it back",
      .beyond_online_help = true},
+    {.scan = kScanCtrlUp, .run = next_foreground, .where = Where::Both, .key_name = "Ctrl-Up",
+     .description = "the next foreground colour", .beyond_online_help = true},
+    {.scan = kScanCtrlDown, .run = previous_foreground, .where = Where::Both, .key_name = "Ctrl-Down",
+     .description = "the previous foreground colour", .beyond_online_help = true},
+    {.scan = kScanCtrlRight, .run = next_background, .where = Where::Both, .key_name = "Ctrl-Right",
+     .description = "the next background colour", .beyond_online_help = true},
+    {.scan = kScanCtrlLeft, .run = previous_background, .where = Where::Both, .key_name = "Ctrl-Left",
+     .description = "the previous background colour", .beyond_online_help = true},
+    {.scan = kScanAlt1 + 0, .run = set_key<0>, .where = Where::Both, .key_name = "Alt-1",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAlt1 + 1, .run = set_key<1>, .where = Where::Both, .key_name = "Alt-2",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAlt1 + 2, .run = set_key<2>, .where = Where::Both, .key_name = "Alt-3",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAlt1 + 3, .run = set_key<3>, .where = Where::Both, .key_name = "Alt-4",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAlt1 + 4, .run = set_key<4>, .where = Where::Both, .key_name = "Alt-5",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAlt1 + 5, .run = set_key<5>, .where = Where::Both, .key_name = "Alt-6",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAlt1 + 6, .run = set_key<6>, .where = Where::Both, .key_name = "Alt-7",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAlt1 + 7, .run = set_key<7>, .where = Where::Both, .key_name = "Alt-8",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAlt1 + 8, .run = set_key<8>, .where = Where::Both, .key_name = "Alt-9",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAlt1 + 9, .run = set_key<9>, .where = Where::Both, .key_name = "Alt-0",
+     .description = "a glyph of the current set: typed, or in the mouse modes the brush", .beyond_online_help = true,
+     .typed = true},
+    {.scan = kScanAltMinus, .run = previous_set, .where = Where::Both, .key_name = "Alt-minus",
+     .description = "the previous glyph set", .beyond_online_help = true},
+    {.scan = kScanAltEquals, .run = next_set, .where = Where::Both, .key_name = "Alt-equals",
+     .description = "the next glyph set", .beyond_online_help = true},
     {.ch = kCharCtrlB, .run = enter_box_mode, .where = Where::Both, .key_name = "Ctrl-B",
      .description = "box mode (drag rubber-band rectangles)"},
     {.ch = kCharCtrlC, .run = foreground_picker, .where = Where::TextEditing, .cursor_off = true,

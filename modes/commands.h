@@ -61,6 +61,8 @@ struct KeyCommand {
   const char* description;
   // Not in the online help: --help lists it.
   bool beyond_online_help = false;
+  // Text editing takes it as a typed character: into the typing run.
+  bool typed = false;
 };
 
 // Every row, for the texts made from them.

@@ -1,8 +1,9 @@
 // What the editing modes keep for the run beyond the design's own globals:
-// the brush, the frame style, the lifted block. One struct with one reset,
+// the brush, the frame style, the lifted block, the glyph sets. One struct with one reset,
 // which the editor's reset list calls.
 #pragma once
 
+#include "modes/glyph_sets.h"
 #include "modes/rubber_band.h"
 #include "pc/video.h"
 #include "screen/screen_image.h"
@@ -33,6 +34,8 @@ struct ModesState {
   // Single lines at start-up, then whatever Alt-R last stepped to.
   FrameStyle frame_style = FrameStyle::Single;
   LiftedBlock block;
+  // Alt-1 ... Alt-0, Alt-minus and Alt-equals.
+  GlyphSets glyph_sets = built_in_glyph_sets();
 
   void reset();
 };

@@ -166,7 +166,11 @@ EditMode text_mode(char* name) {
     int ch = key & 0xFF;
     // The shared commands first; a command ends a typing run.
     if (const KeyCommand* command = find_key_command(key, shift, Loop::TextEditing)) {
-      end_run(run, col, row);
+      if (command->typed) {
+        continue_run(run, Run::Typed, false, col, row);
+      } else {
+        end_run(run, col, row);
+      }
       CommandPlace place{Loop::TextEditing, name, col, row};
       run_key_command(*command, place);
       col = place.col;

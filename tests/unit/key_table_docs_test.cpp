@@ -36,14 +36,15 @@ std::set<std::string> key_names(const std::string& cell) {
   return names;
 }
 
-// The rows of README's table under "## Keys and the mouse".
+// The rows of README's table under "## Keys and the mouse", up to the next
+// heading.
 std::vector<TableLine> readme_key_table() {
   std::ifstream in(VELLUMIX_SOURCE_DIR "/README.md");
   std::vector<TableLine> lines;
   std::string line;
   bool in_section = false;
   while (std::getline(in, line)) {
-    if (line.rfind("## ", 0) == 0) in_section = line == "## Keys and the mouse";
+    if (line.rfind("#", 0) == 0) in_section = line == "## Keys and the mouse";
     if (!in_section || line.rfind("| ", 0) != 0 || line == "| key | what it does |") continue;
     size_t bar = line.find(" | ", 2);
     if (bar == std::string::npos) continue;
@@ -106,12 +107,27 @@ TEST(KeyTableDocs, HelpListsEveryKeyBeyondTheOnlineHelp) {
   for (int i = 0; i < count; ++i) {
     if (!rows[i].beyond_online_help) continue;
     ++listed;
-    EXPECT_NE(keys.find(upper(rows[i].key_name)), std::string::npos) << rows[i].key_name;
+    // A run of keys of one description is named by its ends: ALT-1 ... ALT-0.
+    int first = i, last = i, alike = 0;
+    for (int j = 0; j < count; ++j) {
+      if (!rows[j].beyond_online_help || std::string(rows[j].description) != rows[i].description) continue;
+      if (alike++ == 0) first = j;
+      last = j;
+    }
+    if (alike <= 2 || i == first || i == last) {
+      EXPECT_NE(keys.find(upper(rows[i].key_name)), std::string::npos) << rows[i].key_name;
+    } else {
+      EXPECT_NE(keys.find(upper(rows[first].key_name) + " ... " + upper(rows[last].key_name)), std::string::npos)
+          << rows[i].key_name;
+    }
     EXPECT_NE(keys.find(rows[i].description), std::string::npos) << rows[i].description;
   }
   EXPECT_GE(listed, 9) << "undo, redo, the character map, pick-up and the four shape modes";
   // The design's own keys are the online help's.
-  EXPECT_EQ(keys.find("CTRL-"), std::string::npos) << keys;
+  for (const char* own : {"CTRL-B ", "CTRL-C ", "CTRL-D ", "CTRL-K ", "CTRL-T ", "ALT-S ", "ALT-L ", "ALT-H ", "ALT-C ",
+                          "ALT-V ", "F1 ", "F2 ", "F3 "}) {
+    EXPECT_EQ(keys.find(own), std::string::npos) << own << " in " << keys;
+  }
 }
 
 }  // namespace

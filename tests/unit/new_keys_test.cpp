@@ -215,8 +215,8 @@ TEST(NewKeys, KeysWithoutACommandStillDoNothing) {
   std::vector<std::pair<std::string, uint16_t>> keys = {
       {"Insert", kInsert}, {"Delete", kDelete},   {"F5", 0x3F00},        {"F6", 0x4000},
       {"F7", 0x4100},      {"F8", 0x4200},        {"F9", 0x4300},        {"F10", 0x4400},
-      {"F12", 0x8600},     {"Ctrl-Up", 0x8D00},   {"Ctrl-Down", 0x9100}, {"Ctrl-Left", 0x7300},
-      {"Ctrl-Right", 0x7400},
+      {"F12", 0x8600},     {"Ctrl-Home", 0x7700}, {"Ctrl-End", 0x7500},  {"Ctrl-PgUp", 0x8400},
+      {"Ctrl-PgDn", 0x7600},
   };
   for (char letter : std::string("adeijkmoqtuwx")) keys.push_back({std::string("Alt-") + letter, alt(letter)});
   for (const auto& [name, word] : keys) {
@@ -234,6 +234,9 @@ TEST(NewKeys, KeysWithoutACommandStillDoNothing) {
       run_on(doc, Script().ctrl_key(mode).key(word).key(word));
       EXPECT_EQ(document(), doc) << mode;
       EXPECT_FALSE(map_open());
+      EXPECT_EQ(current_foreground, 7) << mode;
+      EXPECT_EQ(current_background, 1) << mode;
+      EXPECT_EQ(modes_state.brush_character, ' ') << mode;
     }
   }
 }
