@@ -314,7 +314,9 @@ constexpr CommandInfo kCommands[] = {
     {.name = "export",
      .synopsis = "endoom export FILE -o OUT.ans|OUT.xb [--force] [--title T] [--author A] [--group G]",
      .description = "writes the screen as ANSI art: CP437 bytes, ANSI.SYS colours, a SAUCE\n"
-                    "record (80x25, IBM VGA); title, author and group are printable ASCII",
+                    "record (80x25, IBM VGA); or, when OUT ends in .xb, as XBin: 80x25,\n"
+                    "uncompressed, bit 7 blinking, no font or palette, a SAUCE record.\n"
+                    "Title, author and group are printable ASCII",
      .least = 1,
      .most = 1,
      .run = export_art},
@@ -330,10 +332,7 @@ constexpr CommandInfo kCommands[] = {
     {.name = "gif",
      .synopsis = "endoom gif FILE [LUMP] -o OUT.gif [--scale N] [--cell-width 8|9] [--force]",
      .description = "the same picture with its blink as it runs: both phases, 0.23 s each,\n"
-                    "looping for ever (one frame when no character blinks)\n"
-                    "record (80x25, IBM VGA); or, when OUT ends in .xb, as XBin: 80x25,\n"
-                    "uncompressed, bit 7 blinking, no font or palette, a SAUCE record.\n"
-                    "Title, author and group are printable ASCII",
+                    "looping for ever (one frame when no character blinks)",
      .least = 1,
      .most = 2,
      .run = gif},
