@@ -1,9 +1,10 @@
 // endoom's option table against what the program says and does: each
-// option stands in the usage text under every command it belongs to and
-// under no other, is taken there, and is refused anywhere else.
+// option stands in the usage text and README's table under every command
+// it belongs to and under no other, is taken there, and is refused
+// anywhere else.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -123,27 +124,53 @@ class EndoomOptions : public EndoomInDir {
   std::vector<Section> commands;
 };
 
+// The synopsis names the options of the table the command takes, each as
+// the table spells it, and no other.
+void expect_options_of(const std::string& command, const std::string& synopsis) {
+  SCOPED_TRACE(synopsis);
+  std::map<const Option*, std::string> named = options_in(synopsis);
+  for (const Option& o : endoom::options()) {
+    EXPECT_EQ(named.count(&o), endoom::belongs(o, command) ? 1u : 0u) << o.name;
+    if (!named.count(&o)) continue;
+    // A file's name says which file that command writes; any other value
+    // is named as the table names it.
+    if (o.value && !o.names_a_file) {
+      EXPECT_EQ(named[&o], o.value) << o.name;
+    }
+    // A required option stands without brackets.
+    bool bracketed = synopsis.find(std::string("[") + o.name) != std::string::npos;
+    EXPECT_NE(bracketed, endoom::required(o, command)) << o.name;
+  }
+}
+
+// The synopses in README's table of endoom's commands, "|" unescaped.
+std::map<std::string, std::string> readme_synopses() {
+  std::ifstream in(VELLUMIX_SOURCE_DIR "/README.md");
+  std::map<std::string, std::string> found;
+  std::string row;
+  while (std::getline(in, row)) {
+    if (!starts_with(row, "| `endoom ")) continue;
+    std::string synopsis;
+    for (size_t i = 3; i < row.size() && row[i] != '`'; ++i) {
+      if (row[i] == '\\' && i + 1 < row.size() && row[i + 1] == '|') continue;
+      synopsis += row[i];
+    }
+    found[synopsis.substr(7, synopsis.find(' ', 7) - 7)] = synopsis;
+  }
+  return found;
+}
+
 TEST_F(EndoomOptions, EachStandsInTheSynopsisOfTheCommandsItBelongsToAndNoOther) {
   std::set<std::string> names;
+  std::map<std::string, std::string> readme = readme_synopses();
   for (const Section& s : commands) {
-    SCOPED_TRACE(s.synopsis);
     names.insert(s.name);
     ASSERT_TRUE(kOperands.count(s.name)) << s.name;
-    std::map<const Option*, std::string> named = options_in(s.synopsis);
-    for (const Option& o : endoom::options()) {
-      EXPECT_EQ(named.count(&o), endoom::belongs(o, s.name) ? 1u : 0u) << o.name;
-      // A file's name says which file that command writes; any other value
-      // is named as the table names it.
-      if (named.count(&o) && o.value && !o.names_a_file) {
-        EXPECT_EQ(named[&o], o.value) << o.name;
-      }
-      // A required option stands without brackets.
-      if (named.count(&o)) {
-        bool bracketed = s.synopsis.find(std::string("[") + o.name) != std::string::npos;
-        EXPECT_NE(bracketed, endoom::required(o, s.name)) << o.name;
-      }
-    }
+    expect_options_of(s.name, s.synopsis);
+    ASSERT_TRUE(readme.count(s.name)) << s.name << " has no row in README's table";
+    expect_options_of(s.name, readme[s.name]);
   }
+  EXPECT_EQ(readme.size(), names.size());
   // Each command the table names is one the usage text lists.
   for (const Option& o : endoom::options()) {
     std::string list = std::string(o.commands) + " " + (o.required_by ? o.required_by : "");
