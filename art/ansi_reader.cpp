@@ -241,6 +241,24 @@ size_t escape(Reader& r, const uint8_t* data, size_t size, size_t i) {
   return j;
 }
 
+// Below the rows taken, a run of glyphs from i only moves the cursor on and
+// makes the picture longer and wider: its last glyph and the widest column
+// it reaches say as much as drawing each one. Returns where the run ends.
+size_t pass_glyphs_below(Reader& r, const uint8_t* data, size_t size, size_t i) {
+  size_t end = i;
+  while (end < size && data[end] != kEsc && data[end] != kEnd && data[end] != '\r' && data[end] != '\n' &&
+         data[end] != '\t' && data[end] != '\b')
+    ++end;
+  long long width = r.layout.width, from = r.at.col, count = static_cast<long long>(end - i);
+  long long last = from + count - 1;  // the last glyph's place, counted along the rows
+  Colours colours{};  // not shown: no cell of these is taken
+  if (last >= width) r.canvas.put(r.at.row, width - 1, data[i], colours);
+  r.canvas.put(r.at.row + last / width, last % width, data[end - 1], colours);
+  r.at.row += (last + 1) / width;
+  r.at.col = (last + 1) % width;
+  return end;
+}
+
 }  // namespace
 
 void read_ansi(const uint8_t* data, size_t size, const AnsiLayout& layout, Canvas& canvas) {
@@ -268,7 +286,11 @@ void read_ansi(const uint8_t* data, size_t size, const AnsiLayout& layout, Canva
         r.at.col = std::max(r.at.col - 1, 0LL);
         break;
       default:
-        draw(r, b);
+        if (r.at.row >= canvas.first_row() + kRows) {
+          i = pass_glyphs_below(r, data, size, i - 1);
+        } else {
+          draw(r, b);
+        }
         break;
     }
   }

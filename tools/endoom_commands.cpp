@@ -15,6 +15,7 @@
 #include "vga/palette.h"
 #include "tools/ansi_output.h"
 #include "tools/endoom_files.h"
+#include "tools/endoom_options.h"
 #include "tools/picture_files.h"
 #include "tools/sauce.h"
 #include "tools/screen_show.h"
@@ -26,12 +27,10 @@ namespace {
 
 struct CommandInfo {
   const char* name;
-  const char* synopsis;
-  size_t least, most;  // operands
-  bool output, output_required, force, sauce, print;
+  const char* synopsis;     // as the usage text shows it, a line break where it wraps
+  const char* description;  // the usage text's lines under the synopsis
+  size_t least, most;       // operands
   void (*run)(const Command&);
-  bool picture = false;  // takes --scale and --cell-width
-  bool blink = false;    // takes --blink
 };
 
 std::string upper(std::string s) {
@@ -233,8 +232,8 @@ constexpr int kMostScale = 8;
 
 vga::RasterOptions picture_options(const Command& c) {
   vga::RasterOptions o;
-  if (c.scale) {
-    const std::string& v = *c.scale;
+  if (c.has_scale) {
+    const std::string& v = c.scale;
     bool digits = !v.empty() && v.size() <= 2 &&
                   std::all_of(v.begin(), v.end(), [](char d) { return d >= '0' && d <= '9'; });
     int n = digits ? std::stoi(v) : 0;
@@ -244,15 +243,15 @@ vga::RasterOptions picture_options(const Command& c) {
     }
     o.scale = n;
   }
-  if (c.cell_width) {
-    if (*c.cell_width != "8" && *c.cell_width != "9")
-      fail(kBadCommandLine, "--cell-width takes 8 or 9, not " + quoted(*c.cell_width));
-    o.cell_width = *c.cell_width == "8" ? 8 : 9;
+  if (c.has_cell_width) {
+    if (c.cell_width != "8" && c.cell_width != "9")
+      fail(kBadCommandLine, "--cell-width takes 8 or 9, not " + quoted(c.cell_width));
+    o.cell_width = c.cell_width == "8" ? 8 : 9;
   }
-  if (c.blink) {
-    if (*c.blink != "visible" && *c.blink != "hidden")
-      fail(kBadCommandLine, "--blink takes visible or hidden, not " + quoted(*c.blink));
-    o.blink_visible = *c.blink == "visible";
+  if (c.has_blink) {
+    if (c.blink != "visible" && c.blink != "hidden")
+      fail(kBadCommandLine, "--blink takes visible or hidden, not " + quoted(c.blink));
+    o.blink_visible = c.blink == "visible";
   }
   return o;
 }
@@ -272,20 +271,101 @@ void png(const Command& c) { write_picture(c, png_picture); }
 void gif(const Command& c) { write_picture(c, gif_picture); }
 
 constexpr CommandInfo kCommands[] = {
-    {"list", "endoom list FILE.wad", 1, 1, false, false, false, false, false, list},
-    {"extract", "endoom extract FILE.wad [LUMP] [-o OUT] [--force]", 1, 2, true, false, true, false, false, extract},
-    {"insert", "endoom insert FILE.wad SCREEN [LUMP] [--force]", 2, 3, false, false, true, false, false, insert},
-    {"pack", "endoom pack SCREEN -o NEW.wad [LUMP] [--force]", 1, 2, true, true, true, false, false, pack},
-    {"show", "endoom show FILE [--print]", 1, 1, false, false, false, false, true, show},
-    {"export", "endoom export FILE -o OUT.ans|OUT.xb [--force] [--title T] [--author A] [--group G]", 1, 1, true, true,
-     true, true, false, export_art},
-    {"png", "endoom png FILE [LUMP] -o OUT.png [--scale N] [--cell-width 8|9] [--blink visible|hidden] [--force]", 1, 2,
-     true, true, true, false, false, png, true, true},
-    {"gif", "endoom gif FILE [LUMP] -o OUT.gif [--scale N] [--cell-width 8|9] [--force]", 1, 2, true, true, true, false,
-     false, gif, true, false},
-    {"import", "endoom import ART -o SCREEN.bin [--row N] [--bright-backgrounds dark|blink] [--force]", 1, 1, true,
-     true, true, false, false, import_art},
+    {.name = "list",
+     .synopsis = "endoom list FILE.wad",
+     .description = "every lump with its size; the text-screen lumps (ENDOOM, ENDBOOM,\n"
+                    "ENDTEXT, ENDSTRF) are marked, of several of one name the last as\n"
+                    "shown (the game finds it), the others as hidden by a later lump",
+     .least = 1,
+     .most = 1,
+     .run = list},
+    {.name = "extract",
+     .synopsis = "endoom extract FILE.wad [LUMP] [-o OUT] [--force]",
+     .description = "writes the 4000-byte screen LUMP (default: the one the game shows)\n"
+                    "to OUT (default: the lump's name in lower case with .bin)",
+     .least = 1,
+     .most = 2,
+     .run = extract},
+    {.name = "insert",
+     .synopsis = "endoom insert FILE.wad SCREEN [LUMP] [--force]",
+     .description = "puts the 4000-byte file SCREEN into the WAD as LUMP (default: the\n"
+                    "text-screen lump the game shows, or a new ENDOOM); every other lump\n"
+                    "stays as it was.\n"
+                    "Only a text-screen lump, a lump of 4000 bytes or a new lump is written;\n"
+                    "--force replaces any other lump (a palette, a map marker) too",
+     .least = 2,
+     .most = 3,
+     .run = insert},
+    {.name = "pack",
+     .synopsis = "endoom pack SCREEN -o NEW.wad [LUMP] [--force]",
+     .description = "a new PWAD holding just SCREEN as LUMP (default ENDOOM)",
+     .least = 1,
+     .most = 2,
+     .run = pack},
+    {.name = "show",
+     .synopsis = "endoom show FILE [--print]",
+     .description = "the screen as the game shows it when it quits. On a terminal of at\n"
+                    "least 80x25, full-screen until a key is pressed; otherwise, or with\n"
+                    "--print, printed as 25 lines of 80 columns in UTF-8 with SGR colours\n"
+                    "as TERM and COLORTERM allow (the glyphs alone when TERM is dumb or unset)",
+     .least = 1,
+     .most = 1,
+     .run = show},
+    {.name = "export",
+     .synopsis = "endoom export FILE -o OUT.ans|OUT.xb [--force] [--title T] [--author A] [--group G]",
+     .description = "writes the screen as ANSI art: CP437 bytes, ANSI.SYS colours, a SAUCE\n"
+                    "record (80x25, IBM VGA); or, when OUT ends in .xb, as XBin: 80x25,\n"
+                    "uncompressed, bit 7 blinking, no font or palette, a SAUCE record.\n"
+                    "Title, author and group are printable ASCII",
+     .least = 1,
+     .most = 1,
+     .run = export_art},
+    {.name = "png",
+     .synopsis = "endoom png FILE [LUMP] -o OUT.png [--scale N] [--cell-width 8|9]\n"
+                 "           [--blink visible|hidden] [--force]",
+     .description = "the screen as VGA text mode draws it (720x400 at scale 1, 640x400 with\n"
+                    "8-pixel cells), blinking characters shown (visible, the default) or as\n"
+                    "the blink's other phase shows them (hidden)",
+     .least = 1,
+     .most = 2,
+     .run = png},
+    {.name = "gif",
+     .synopsis = "endoom gif FILE [LUMP] -o OUT.gif [--scale N] [--cell-width 8|9] [--force]",
+     .description = "the same picture with its blink as it runs: both phases, 0.23 s each,\n"
+                    "looping for ever (one frame when no character blinks)",
+     .least = 1,
+     .most = 2,
+     .run = gif},
+    {.name = "import",
+     .synopsis = "endoom import ART -o SCREEN.bin [--row N] [--bright-backgrounds dark|blink]\n"
+                 "             [--force]",
+     .description = "ANSI art (.ans .asc .txt), XBin (.xb) or binary text (.bin with a SAUCE\n"
+                    "record) as an exact 4000-byte screen: 25 rows from the picture's row N\n"
+                    "(default 1), its first 80 columns, the blank in attribute 7 past its\n"
+                    "edges. The content tells the format first (the XBIN mark, the SAUCE\n"
+                    "DataType), the name's ending after that; a .bin without SAUCE is a\n"
+                    "4000-byte screen. Where bit 7 of the picture's attributes means a bright\n"
+                    "background (iCE colours), --bright-backgrounds dark (the default) makes\n"
+                    "it its dark twin, blink keeps bit 7 so that the cell blinks on the PC.\n"
+                    "What was left out or changed is said on standard error",
+     .least = 1,
+     .most = 1,
+     .run = import_art},
 };
+
+// The synopsis on one line, as error messages quote it.
+std::string one_line(const char* synopsis) {
+  std::string line;
+  for (const char* at = synopsis; *at; ++at) {
+    if (*at != '\n') {
+      line += *at;
+      continue;
+    }
+    while (at[1] == ' ') ++at;
+    line += ' ';
+  }
+  return line;
+}
 
 const CommandInfo* find_command(const std::string& name) {
   for (const CommandInfo& info : kCommands) {
@@ -296,39 +376,27 @@ const CommandInfo* find_command(const std::string& name) {
 
 }  // namespace
 
+std::vector<CommandUsage> command_usages() {
+  std::vector<CommandUsage> usages;
+  for (const CommandInfo& info : kCommands) usages.push_back({info.name, info.synopsis, info.description});
+  return usages;
+}
+
 void run_command(const Command& c) {
   const CommandInfo* info = find_command(c.name);
   if (!info) fail(kBadCommandLine, "unknown command " + quoted(c.name) + " (endoom --help lists them)");
-  std::string usage = std::string(" (usage: ") + info->synopsis + ")";
+  std::string usage = " (usage: " + one_line(info->synopsis) + ")";
   if (c.operands.size() < info->least) fail(kBadCommandLine, c.name + ": missing arguments" + usage);
   if (c.operands.size() > info->most) fail(kBadCommandLine, c.name + ": too many arguments" + usage);
-  if (c.has_output && !info->output) {
-    fail(kBadCommandLine,
-         c.name + " writes no output file, so takes no -o" + (info->force ? "" : " or --force") + usage);
-  }
-  if (c.force && !info->force)
-    fail(kBadCommandLine, c.name + " writes no output file, so takes no -o or --force" + usage);
-  if (!c.has_output && info->output_required) fail(kBadCommandLine, c.name + ": missing -o FILE" + usage);
-  if (c.has_output && c.output.empty()) fail(kBadCommandLine, c.name + ": -o needs a file name");
-  if (c.has_sauce_text && !info->sauce)
-    fail(kBadCommandLine, c.name + " takes no --title, --author or --group" + usage);
-  if (c.print && !info->print) fail(kBadCommandLine, c.name + " takes no --print" + usage);
-  if ((c.scale || c.cell_width) && !info->picture)
-    fail(kBadCommandLine, c.name + " draws no picture, so takes no --scale or --cell-width" + usage);
-  if (c.blink && !info->blink) {
-    fail(kBadCommandLine,
-         c.name + (info->picture ? " shows both blink phases, so takes no --blink" : " takes no --blink") + usage);
-  }
-  if ((c.has_row || c.has_bright) && info->run != import_art) {
-    fail(kBadCommandLine, c.name + " takes no --row or --bright-backgrounds" + usage);
-  }
+  std::string problem = option_problem(c, usage);
+  if (!problem.empty()) fail(kBadCommandLine, problem);
   const std::pair<const char*, std::pair<const std::string*, size_t>> fields[] = {
       {"--title", {&c.title, kSauceTitle}},
       {"--author", {&c.author, kSauceAuthor}},
       {"--group", {&c.group, kSauceGroup}}};
   for (const auto& [option, field] : fields) {
-    std::string problem = sauce_field_problem(*field.first, field.second);
-    if (!problem.empty()) fail(kBadCommandLine, std::string(option) + " " + problem);
+    std::string wrong = sauce_field_problem(*field.first, field.second);
+    if (!wrong.empty()) fail(kBadCommandLine, std::string(option) + " " + wrong);
   }
   info->run(c);
 }

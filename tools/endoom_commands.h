@@ -1,7 +1,6 @@
 // The commands of `endoom`: list, extract, insert, pack, show, export, png,
 // gif, import.
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,17 +9,26 @@ namespace endoom {
 struct Command {
   std::string name;
   std::vector<std::string> operands;  // file names and lump names, as given
+  // The options, as given; tools/endoom_options.h says which is which.
   bool has_output = false;
   std::string output;  // -o
   bool force = false;  // write over an existing output
   bool print = false;  // show: the text even on a terminal
-  bool has_sauce_text = false;
+  bool has_title = false, has_author = false, has_group = false;
   std::string title, author, group;  // export's SAUCE fields
-  // png's and gif's picture options, as given.
-  std::optional<std::string> scale, cell_width, blink;
+  bool has_scale = false, has_cell_width = false, has_blink = false;
+  std::string scale, cell_width, blink;  // png's and gif's picture options
   bool has_row = false, has_bright = false;
-  std::string row, bright;  // import's --row and --bright-backgrounds, as given
+  std::string row, bright;  // import's --row and --bright-backgrounds
 };
+
+// A command as the usage text shows it, in the order it lists them.
+struct CommandUsage {
+  const char* name;
+  const char* synopsis;     // a line break where it wraps
+  const char* description;  // its lines
+};
+std::vector<CommandUsage> command_usages();
 
 // Runs the command; a failure throws Failure (tools/endoom_files.h) before
 // anything is written: kBadCommandLine for what the command line asks,

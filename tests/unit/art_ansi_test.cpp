@@ -238,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
                  }(),
                  {"rows 1-9 not taken", "rows 35-40 not taken"},
                  from_row(10)},
-        AnsiCase{"ARowBelowTheLastDrawnIsNoRow", "a\r\n\r\n\r\n", text_at(1, 1, "a")}));
+        AnsiCase{"ARowBelowTheLastDrawnIsNoRow", "a\r\n\r\n\r\n", text_at(1, 1, "a")},
+        // Below the rows taken a run of glyphs wraps as anywhere, and the
+        // cursor comes back up from where it ended.
+        AnsiCase{"GlyphsBelowTheRowsTakenMoveTheCursorOn",
+                 "A" + std::string(26, '\n') + std::string(170, 'w') + kEsc + "20AX",
+                 text_at(1, 1, "A") + text_at(11, 9, "X"),
+                 {"rows 26-29 not taken"}}));
 
 // ---- what is not a picture -------------------------------------------------
 

@@ -400,6 +400,12 @@ INSTANTIATE_TEST_SUITE_P(
                      return s;
                    }(),
                    {"columns 81-101 not taken"}},
+        // A run below the rows taken that wraps from the last column.
+        FormatCase{"WidthReachedBelowTheRowsTaken",
+                   bytes_of("A" + std::string(26, '\n') + "\x1b[100Gab") + sauce({1, 1, 100, 25, 0, 0}),
+                   "pic.ans",
+                   ansi_screen({{0, {'A', 7}}}),
+                   {"rows 26-28 not taken", "columns 81-100 not taken"}},
         FormatCase{"WidthZeroIs80", bytes_of(std::string(81, 'w')) + sauce({1, 1, 0, 0, 0, 0}), "pic.ans",
                    [] {
                      art::Screen s = expected({}, 0, 0, 0);

@@ -1,0 +1,242 @@
+#include "tools/endoom_options.h"
+
+#include <cstring>
+#include <vector>
+
+namespace endoom {
+namespace {
+
+constexpr const char* kWritesNoFile = "writes no output file";
+
+constexpr Option kOptions[] = {
+    {.name = "-o",
+     .alias = "--output",
+     .value = "FILE",
+     .commands = "extract pack export png gif import",
+     .required_by = "pack export png gif import",
+     .once = true,
+     .names_a_file = true,
+     .family = "output",
+     .why_not = kWritesNoFile,
+     .why_not_beside = nullptr,
+     .help = "the file to write",
+     .help_names_commands = false,
+     .given = &Command::has_output,
+     .text = &Command::output},
+    {.name = "--force",
+     .alias = "-f",
+     .value = nullptr,
+     .commands = "extract insert pack export png gif import",
+     .required_by = nullptr,
+     .once = false,
+     .names_a_file = false,
+     .family = "output",
+     .why_not = kWritesNoFile,
+     .why_not_beside = nullptr,
+     .help = "write over an existing output file; with insert,\nreplace a lump that is not a text screen",
+     .help_names_commands = false,
+     .given = &Command::force,
+     .text = nullptr},
+    {.name = "--print",
+     .alias = nullptr,
+     .value = nullptr,
+     .commands = "show",
+     .required_by = nullptr,
+     .once = false,
+     .names_a_file = false,
+     .family = "print",
+     .why_not = nullptr,
+     .why_not_beside = nullptr,
+     .help = "print the screen even on a terminal",
+     .help_names_commands = true,
+     .given = &Command::print,
+     .text = nullptr},
+    {.name = "--title",
+     .alias = nullptr,
+     .value = "T",
+     .commands = "export",
+     .required_by = nullptr,
+     .once = false,
+     .names_a_file = false,
+     .family = "sauce",
+     .why_not = nullptr,
+     .why_not_beside = nullptr,
+     .help = nullptr,
+     .help_names_commands = false,
+     .given = &Command::has_title,
+     .text = &Command::title},
+    {.name = "--author",
+     .alias = nullptr,
+     .value = "A",
+     .commands = "export",
+     .required_by = nullptr,
+     .once = false,
+     .names_a_file = false,
+     .family = "sauce",
+     .why_not = nullptr,
+     .why_not_beside = nullptr,
+     .help = nullptr,
+     .help_names_commands = false,
+     .given = &Command::has_author,
+     .text = &Command::author},
+    {.name = "--group",
+     .alias = nullptr,
+     .value = "G",
+     .commands = "export",
+     .required_by = nullptr,
+     .once = false,
+     .names_a_file = false,
+     .family = "sauce",
+     .why_not = nullptr,
+     .why_not_beside = nullptr,
+     .help = nullptr,
+     .help_names_commands = false,
+     .given = &Command::has_group,
+     .text = &Command::group},
+    {.name = "--scale",
+     .alias = nullptr,
+     .value = "N",
+     .commands = "png gif",
+     .required_by = nullptr,
+     .once = true,
+     .names_a_file = false,
+     .family = "picture",
+     .why_not = "draws no picture",
+     .why_not_beside = nullptr,
+     .help = "each pixel as N x N (1 to 8; 1)",
+     .help_names_commands = true,
+     .given = &Command::has_scale,
+     .text = &Command::scale},
+    {.name = "--cell-width",
+     .alias = nullptr,
+     .value = "8|9",
+     .commands = "png gif",
+     .required_by = nullptr,
+     .once = true,
+     .names_a_file = false,
+     .family = "picture",
+     .why_not = "draws no picture",
+     .why_not_beside = nullptr,
+     .help = "the width of a character cell (9)",
+     .help_names_commands = true,
+     .given = &Command::has_cell_width,
+     .text = &Command::cell_width},
+    {.name = "--blink",
+     .alias = nullptr,
+     .value = "visible|hidden",
+     .commands = "png",
+     .required_by = nullptr,
+     .once = true,
+     .names_a_file = false,
+     .family = "blink",
+     .why_not = "shows both blink phases",
+     .why_not_beside = "--scale",
+     .help = "the blink phase to draw (visible)",
+     .help_names_commands = true,
+     .given = &Command::has_blink,
+     .text = &Command::blink},
+    {.name = "--row",
+     .alias = nullptr,
+     .value = "N",
+     .commands = "import",
+     .required_by = nullptr,
+     .once = false,
+     .names_a_file = false,
+     .family = "import",
+     .why_not = nullptr,
+     .why_not_beside = nullptr,
+     .help = "the picture's row that becomes the first",
+     .help_names_commands = true,
+     .given = &Command::has_row,
+     .text = &Command::row},
+    {.name = "--bright-backgrounds",
+     .alias = nullptr,
+     .value = "dark|blink",
+     .commands = "import",
+     .required_by = nullptr,
+     .once = false,
+     .names_a_file = false,
+     .family = "import",
+     .why_not = nullptr,
+     .why_not_beside = nullptr,
+     .help = "what a bright background becomes",
+     .help_names_commands = true,
+     .given = &Command::has_bright,
+     .text = &Command::bright},
+};
+
+// Whether `word` is one of the space-separated words of `words`.
+bool among(const char* words, const std::string& word) {
+  if (!words || word.empty()) return false;
+  for (const char* at = words; *at;) {
+    size_t n = std::strcspn(at, " ");
+    if (n == word.size() && word.compare(0, n, at, n) == 0) return true;
+    at += n;
+    while (*at == ' ') ++at;
+  }
+  return false;
+}
+
+const Option* option_named(const char* name) {
+  for (const Option& o : kOptions) {
+    if (std::strcmp(o.name, name) == 0) return &o;
+  }
+  return nullptr;
+}
+
+// "a", "a or b", "a, b or c".
+std::string either(const std::vector<const char*>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+std::string refusal(const Option& option, const std::string& command) {
+  std::vector<const char*> refused;
+  for (const Option& o : kOptions) {
+    if (std::strcmp(o.family, option.family) == 0 && !belongs(o, command)) refused.push_back(o.name);
+  }
+  const Option* beside = option.why_not_beside ? option_named(option.why_not_beside) : nullptr;
+  bool lacks = option.why_not && (!option.why_not_beside || (beside && belongs(*beside, command)));
+  return command + (lacks ? std::string(" ") + option.why_not + ", so" : "") + " takes no " + either(refused);
+}
+
+}  // namespace
+
+std::span<const Option> options() { return kOptions; }
+
+const Option* find_option(const char* argument, const char*& value) {
+  value = nullptr;
+  for (const Option& o : kOptions) {
+    for (const char* spelling : {o.name, o.alias}) {
+      if (!spelling) continue;
+      if (std::strcmp(argument, spelling) == 0) return &o;
+      // Only the long spelling of an option with a value takes "=VALUE".
+      size_t n = std::strlen(spelling);
+      if (o.text && std::strncmp(spelling, "--", 2) == 0 && std::strncmp(argument, spelling, n) == 0 &&
+          argument[n] == '=') {
+        value = argument + n + 1;
+        return &o;
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool belongs(const Option& option, const std::string& command) { return among(option.commands, command); }
+bool required(const Option& option, const std::string& command) { return among(option.required_by, command); }
+
+std::string option_problem(const Command& c, const std::string& usage) {
+  for (const Option& o : kOptions) {
+    bool given = c.*o.given;
+    if (given && !belongs(o, c.name)) return refusal(o, c.name) + usage;
+    if (!given && required(o, c.name)) return c.name + ": missing " + o.name + " " + o.value + usage;
+    if (given && o.names_a_file && (c.*o.text).empty()) return c.name + ": " + o.name + " needs a file name";
+  }
+  return "";
+}
+
+}  // namespace endoom
