@@ -114,12 +114,15 @@ struct TimedCase {
 class ArtTime : public ::testing::TestWithParam<TimedCase> {};
 
 // Reading these once walked the whole screen, or every cell of a run, each
-// time: 6 to 20 times plain text. Now they take about as long or less.
+// time: 6 to 20 times plain text. Now they take about as long or less. The
+// plain text is drawn over the same row again and again: text that runs on
+// below the rows taken is passed over without drawing, far faster than any
+// sequence is read.
 constexpr double kMostTimesPlainText = 5;
 
 TEST_P(ArtTime, IsWithinFiveTimesPlainTextOfItsSize) {
   const TimedCase& c = GetParam();
-  const std::string line = "The quick brown fox jumps over the lazy dog, and so on along the line ....\r\n";
+  const std::string line = "The quick brown fox jumps over the lazy dog, and so on along the line ....\r";
   Bytes data = c.make();
   Bytes plain = repeated("", line, data.size() / line.size());
   double plain_time = fastest_import(plain, "plain.ans");
