@@ -103,9 +103,10 @@ void write_emergency_copy() {
   copy_document(document);
 
   // Each place is a folder and the stem the copy's name starts with.
-  std::string own = base_name(file_name);
+  std::string path = file_name.name();
+  std::string own = base_name(path);
   std::string stem = own.empty() ? std::string("vellumix") : own;
-  std::string beside = file_name[0] ? std::string(file_name, std::strlen(file_name) - own.size()) : "";
+  std::string beside = path.substr(0, path.size() - own.size());
   std::string folders[3];
   int count = 0;
   folders[count++] = beside;

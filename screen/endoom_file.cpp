@@ -18,6 +18,7 @@
 #include "screen/screen_image.h"
 #include "screen/document_baseline.h"
 #include "screen/file_io.h"
+#include "screen/file_name.h"
 #include "screen/file_lock.h"
 #include "screen/file_record.h"
 #include "screen/made_up_name.h"
@@ -192,7 +193,7 @@ int load_image(const char* path) {
       std::memcpy(buffer, c.start, sizeof buffer);
     } else {
       name = screen_name_for(path);
-      if (name.size() >= PATH_MAX || !import_art_file(c, path, buffer)) return 0;
+      if (!FileName::fits(name.c_str()) || !import_art_file(c, path, buffer)) return 0;
     }
   } else {
     return 0;
