@@ -79,7 +79,7 @@ void examine(const char* path, Contents& c, WriteLock* lock = nullptr) {
   c.size = static_cast<uint64_t>(size);
   size_t got = 0;
   bool read_failed = false;
-  if (!read_up_to(c.fd, c.start, sizeof c.start, got)) {
+  if (!wad::read_up_to(c.fd, 0, c.start, sizeof c.start, got)) {
     c.held = Held::Refused;
   } else if (size == pc::kVideoBytes || !wad::has_wad_mark(c.start, got)) {
     c.held = Held::Picture;

@@ -94,18 +94,6 @@ int open_regular_file(const char* path, long long& size) {
   return fd;
 }
 
-bool read_up_to(int fd, uint8_t* buffer, size_t count, size_t& got) {
-  got = 0;
-  while (got < count) {
-    ssize_t n = read(fd, buffer + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 namespace {
 
 // Where a save writes and what the written file must keep.

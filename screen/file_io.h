@@ -9,8 +9,6 @@
 // Opens the file for reading (following links) and gives its size; -1 when
 // it can't be opened or is not a regular file.
 int open_regular_file(const char* path, long long& size);
-// Reads up to count bytes; false on a read error.
-bool read_up_to(int fd, uint8_t* buffer, size_t count, size_t& got);
 
 // All the bytes at the offset, a write cut short by a signal or a full pipe
 // taken up again; false on an error (errno says which).
