@@ -188,6 +188,17 @@ int find_lump_ref(const Directory& dir, const char* ref) {
   return nth ? find_nth_lump(dir, name.c_str(), nth) : find_lump(dir, name.c_str());
 }
 
+int screen_destination(const Directory& dir, const std::string& ref, std::string& name) {
+  if (ref.empty()) {
+    name = "ENDOOM";
+    return find_screen_lump(dir);
+  }
+  int nth = 0;
+  if (!parse_lump_ref(ref.c_str(), name, nth)) return kNoSuchLump;
+  int index = nth ? find_nth_lump(dir, name.c_str(), nth) : find_lump(dir, name.c_str());
+  return index < 0 && nth ? kNoSuchLump : index;
+}
+
 bool split_lump_name(const char* path, std::string& file, std::string& lump) {
   if (access(path, F_OK) == 0) return false;
   const char* colon = std::strrchr(path, ':');

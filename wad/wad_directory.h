@@ -86,6 +86,15 @@ bool parse_lump_ref(const char* text, std::string& name, int& nth);
 // their count).
 int find_lump_ref(const Directory& dir, const char* ref);
 
+// Where a screen is written, as the editor saves and `endoom insert` puts
+// it: for NAME#N the nth lump of that name, for NAME the last of that
+// name, for an empty ref the text-screen lump the game shows; -1 where
+// there is none, and a new lump `name` is to be added (NAME, or ENDOOM
+// for an empty ref); kNoSuchLump for NAME#N past their count or a ref
+// that is no lump name, where nothing is added.
+constexpr int kNoSuchLump = -2;
+int screen_destination(const Directory& dir, const std::string& ref, std::string& name);
+
 // FILE:LUMP names the lump LUMP (NAME or NAME#N) of the WAD FILE, but only
 // when no file has the whole name and LUMP is a valid lump name.
 bool split_lump_name(const char* path, std::string& file, std::string& lump);
