@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,8 +45,10 @@ std::string fitted(const std::string& stem, const std::string& ending, size_t li
 
 // Writes the document into the folder (a prefix ending in '/', or empty for
 // the working directory) under the first free of STEM.save, STEM.save.1,
-// ... (never over an existing file), the stem cut where the name would be
-// too long. Returns 0 with the name written, or the errno of the failure.
+// ... (never over an existing file, even one that takes the name
+// meanwhile), the stem cut where the name would be too long, through the
+// safe write of a new file. Returns 0 with the name written, or the errno
+// of the failure.
 int write_copy(const std::string& folder, const std::string& stem, mode_t mode, const uint8_t* document,
                size_t size, std::string& written) {
   size_t limit = longest_name(folder);
@@ -55,23 +56,20 @@ int write_copy(const std::string& folder, const std::string& stem, mode_t mode, 
     std::string leaf = fitted(stem, n == 0 ? std::string(".save") : ".save." + std::to_string(n), limit);
     if (leaf.empty()) return ENAMETOOLONG;
     std::string name = folder + leaf;
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0 && errno == ENAMETOOLONG && leaf.size() > 1) {
+    bool created = false;
+    errno = 0;
+    if (write_new_file(name.c_str(), document, size, mode, created)) {
+      written = name;
+      return 0;
+    }
+    int error = errno ? errno : EIO;
+    if (error == EEXIST) continue;
+    if (error == ENAMETOOLONG && leaf.size() > 1) {
       // A file system stricter than it says: try the same number shorter.
       limit = leaf.size() - 1;
       --n;
       continue;
     }
-    if (fd < 0) return errno;
-    errno = 0;
-    int error = write_all_at(fd, document, size, 0) ? 0 : (errno ? errno : EIO);
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) {
-      written = name;
-      return 0;
-    }
-    unlink(name.c_str());
     return error;
   }
   return EEXIST;
@@ -103,9 +101,10 @@ void write_emergency_copy() {
   copy_document(document);
 
   // Each place is a folder and the stem the copy's name starts with.
-  std::string own = base_name(file_name);
+  std::string path = file_name.name();
+  std::string own = base_name(path);
   std::string stem = own.empty() ? std::string("vellumix") : own;
-  std::string beside = file_name[0] ? std::string(file_name, std::strlen(file_name) - own.size()) : "";
+  std::string beside = path.substr(0, path.size() - own.size());
   std::string folders[3];
   int count = 0;
   folders[count++] = beside;

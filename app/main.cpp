@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     reset_editor_state();
     pc::end_program(vellumix_main(argc, argv));
   }
-  pc::Host* host = window::open_window_host(options.scale, file_name, why);
+  pc::Host* host = window::open_window_host(options.scale, file_name.name(), why);
   if (!host) return refuse(why);
   // The program sees its name and the arguments after the options.
   std::vector<char*> args{argv[0]};

@@ -17,7 +17,7 @@ void leave(EditMode mode) {
   if (const auto run = mouse_mode(mode).leave) run();
 }
 
-EditMode text_editing(char* name) {
+EditMode text_editing(FileName& name) {
   EditMode mode = text_mode(name);
   enter(mode);
   return mode;
@@ -25,7 +25,7 @@ EditMode text_editing(char* name) {
 
 // The mode's own keys first, then the shared commands; characters decide
 // alone here, whatever shift keys are held, and nothing is typed.
-void dispatch(uint16_t key, int shift, EditMode& mode, char* name) {
+void dispatch(uint16_t key, int shift, EditMode& mode, FileName& name) {
   const MouseMode& current = mouse_mode(mode);
   if (current.own_key != nullptr && current.own_key(key)) return;
   const KeyCommand* command = find_key_command(key, shift, Loop::ModeLoop);
@@ -45,7 +45,7 @@ void dispatch(uint16_t key, int shift, EditMode& mode, char* name) {
 
 }  // namespace
 
-void mode_loop(char* name) {
+void mode_loop(FileName& name) {
   EditMode mode = text_editing(name);
   for (;;) {
     const MouseMode& current = mouse_mode(mode);

@@ -3,4 +3,4 @@
 
 #include "modes/commands.h"
 
-void mode_loop(char* name);
+void mode_loop(FileName& name);

@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-#include <cstring>
 
 #include "app/mode_loop.h"
 #include "app/start_up.h"
@@ -19,15 +18,11 @@
 #include "ui/windows.h"
 
 int vellumix_main(int argc, char** argv) {
-  file_name[0] = '\0';
-  if (argc >= 2) {
-    size_t length = std::strlen(argv[1]);
-    if (length >= sizeof file_name) {
-      // Longer than any path the system opens: refused, never cut short.
-      print_load_failure(argv[1]);
-      return 1;
-    }
-    std::memcpy(file_name, argv[1], length + 1);
+  file_name.clear();
+  if (argc >= 2 && !file_name.set_name(argv[1])) {
+    // Longer than any path the system opens: refused, never cut short.
+    print_load_failure(argv[1]);
+    return 1;
   }
   start_up(file_name);
   mode_loop(file_name);

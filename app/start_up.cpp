@@ -14,7 +14,7 @@
 #include "screen/endoom_file.h"
 #include "screen/file_record.h"
 
-char file_name[kFileNameSize];
+FileName file_name;
 SavedDosScreen saved_dos_screen;
 
 namespace {
@@ -23,7 +23,8 @@ bool is_help_request(const char* name) { return std::strcmp(name, "--help") == 0
 
 }  // namespace
 
-void start_up(char* name) {
+void start_up(FileName& file) {
+  const char* name = file.name();
   if (std::strcmp(name, "/?") == 0) {
     print_usage();
     pc::end_program(0);
@@ -70,7 +71,7 @@ void start_up(char* name) {
     }
   } else if (name[0]) {
     // Art goes on under its screen's name.
-    std::strcpy(name, loaded_name());
+    file.set_name(loaded_name());
   }
   show_banner();
   mouse_show();
@@ -95,6 +96,6 @@ int16_t on_break() {
 }
 
 void reset_start_up() {
-  file_name[0] = '\0';
+  file_name.clear();
   std::memset(&saved_dos_screen, 0, sizeof saved_dos_screen);
 }

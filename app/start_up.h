@@ -1,14 +1,13 @@
 // Start-up and shutdown: the command line, the DOS screen saved and put
 // back, the break handler.
 #pragma once
-#include <climits>
 #include <cstdint>
 
+#include "screen/file_name.h"
 #include "screen/screen_image.h"
 
 // The current file name: any path the system accepts, kept as typed.
-constexpr int kFileNameSize = PATH_MAX;
-extern char file_name[kFileNameSize];
+extern FileName file_name;
 
 struct SavedDosScreen {
   ScreenImage image;
@@ -17,7 +16,7 @@ struct SavedDosScreen {
 };
 extern SavedDosScreen saved_dos_screen;
 
-void start_up(char* name);
+void start_up(FileName& name);
 // The design's usage text, for /?; with the extensions, for --help and -h.
 void print_usage();
 void print_help();

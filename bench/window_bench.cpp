@@ -49,7 +49,7 @@ struct Finished {};
 // Pauses pass at once (virtual time), tones are silent.
 class TimedHost final : public window::WindowHost {
  public:
-  explicit TimedHost(int scale) : WindowHost(window::Settings{scale, file_name}) {}
+  explicit TimedHost(int scale) : WindowHost(window::Settings{scale, file_name.name()}) {}
   bool wait(int64_t deadline_ms) override {
     if (deadline_ms >= 0) {
       clock_ = std::max(clock_, deadline_ms);

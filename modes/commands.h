@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "modes/mouse_mode.h"
+#include "screen/file_name.h"
 #include "screen/screen_image.h"
 #include "screen/undo_history.h"
 
@@ -23,7 +24,7 @@ enum class Loop { TextEditing, ModeLoop };
 // What a command may need of the loop it was read in.
 struct CommandPlace {
   Loop loop;
-  char* name;  // the current file name
+  FileName& name;  // the current file name
   // Text editing's current cell, which a command may move.
   int16_t col = 1, row = 1;
   // The mode loop's mode; a command that enters a mode sets it and

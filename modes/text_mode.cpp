@@ -132,7 +132,7 @@ void move_cell(int scan, int16_t& col, int16_t& row) {
 
 }  // namespace
 
-EditMode text_mode(char* name) {
+EditMode text_mode(FileName& name) {
   int16_t col = 1, row = 1;
   PasteLines lines;
   Run run = Run::None;

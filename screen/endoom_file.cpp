@@ -1,8 +1,6 @@
 #include "screen/endoom_file.h"
 
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,9 +16,10 @@
 #include "screen/screen_image.h"
 #include "screen/document_baseline.h"
 #include "screen/file_io.h"
-#include "screen/file_lock.h"
+#include "screen/file_name.h"
 #include "screen/file_record.h"
 #include "screen/made_up_name.h"
+#include "screen/wad_on_disk.h"
 #include "wad/wad_directory.h"
 #include "wad/wad_file.h"
 
@@ -38,15 +37,7 @@ struct Contents {
   Held held = Held::Refused;
   int lock_error = 0;  // why the write lock was not taken
   ScreenImage start = {};  // the first 4000 bytes; zero past a short file's end
-  int fd = -1;
-  uint64_t size = 0;
-  wad::Directory dir;
-  Contents() = default;
-  Contents(const Contents&) = delete;
-  Contents& operator=(const Contents&) = delete;
-  ~Contents() {
-    if (fd >= 0) close(fd);
-  }
+  OpenedFile file;
 };
 
 // A file is a WAD when it starts with IWAD or PWAD and is not 4000 bytes
@@ -54,38 +45,23 @@ struct Contents {
 // or the file is refused: never read as a picture, never written over. A
 // picture that merely starts with the mark is not read on to find out.
 // For a save, the file's write lock is taken before anything is read.
-void examine(const char* path, Contents& c, WriteLock* lock = nullptr) {
-  long long size = 0;
-  c.fd = open_regular_file(path, size);
-  if (c.fd < 0) {
-    c.held = errno == ENOENT ? Held::Nothing : Held::Refused;
+void examine(const char* path, Contents& c, bool for_writing = false) {
+  int error = open_file(path, c.file, for_writing);
+  if (error != 0) {
+    c.held = error == ENOENT && c.file.fd < 0 ? Held::Nothing : Held::Refused;
+    if (c.file.fd >= 0) c.lock_error = error;
     return;
   }
-  if (lock) {
-    c.lock_error = lock->take(path, c.fd);
-    if (c.lock_error != 0) {
-      c.held = Held::Refused;
-      return;
-    }
-    // It may have grown or shrunk while this program waited.
-    struct stat st;
-    if (fstat(c.fd, &st) != 0) {
-      c.held = Held::Refused;
-      return;
-    }
-    size = st.st_size;
-  }
-  c.size = static_cast<uint64_t>(size);
   size_t got = 0;
   bool read_failed = false;
-  if (!read_up_to(c.fd, c.start, sizeof c.start, got)) {
+  if (!wad::read_up_to(c.file.fd, 0, c.start, sizeof c.start, got)) {
     c.held = Held::Refused;
-  } else if (size == pc::kVideoBytes || !wad::has_wad_mark(c.start, got)) {
+  } else if (c.file.size == pc::kVideoBytes || !wad::has_wad_mark(c.start, got)) {
     c.held = Held::Picture;
-  } else if (got != std::min<uint64_t>(c.size, sizeof c.start)) {
+  } else if (got != std::min<uint64_t>(c.file.size, sizeof c.start)) {
     c.held = Held::Refused;  // it changed size while being read
   } else {
-    c.held = wad::wad_problem(c.fd, c.size, c.start, got, c.dir, read_failed).empty() ? Held::Wad : Held::Refused;
+    c.held = read_wad(c.file, read_failed, c.start, got).empty() ? Held::Wad : Held::Refused;
   }
 }
 
@@ -93,22 +69,22 @@ void examine(const char* path, Contents& c, WriteLock* lock = nullptr) {
 // its name. 1 when it is art, 0 when not, -1 when its end can't be read.
 int is_art(const Contents& c, const char* path) {
   uint8_t tail[art::kSauceSize];
-  size_t tail_size = static_cast<size_t>(std::min<uint64_t>(c.size, sizeof tail));
+  size_t tail_size = static_cast<size_t>(std::min<uint64_t>(c.file.size, sizeof tail));
   const uint8_t* end = tail;
-  if (c.size > sizeof c.start) {
-    if (!wad::read_at(c.fd, c.size - tail_size, tail, tail_size)) return -1;
+  if (c.file.size > sizeof c.start) {
+    if (!wad::read_at(c.file.fd, c.file.size - tail_size, tail, tail_size)) return -1;
   } else {
-    end = c.start + (c.size - tail_size);  // the whole file is in start
+    end = c.start + (c.file.size - tail_size);  // the whole file is in start
   }
-  return art::opens_as_art(c.start, std::min<size_t>(c.size, sizeof c.start), end, tail_size, path) ? 1 : 0;
+  return art::opens_as_art(c.start, std::min<size_t>(c.file.size, sizeof c.start), end, tail_size, path) ? 1 : 0;
 }
 
 // The whole file read and imported; false when it is too large to be art,
 // can't be read or holds no picture.
 bool import_art_file(const Contents& c, const char* path, ScreenImage& buffer) {
-  if (c.size > art::kLargestArt) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(c.size));
-  if (!wad::read_at(c.fd, 0, bytes.data(), bytes.size())) return false;
+  if (c.file.size > art::kLargestArt) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(c.file.size));
+  if (!wad::read_at(c.file.fd, 0, bytes.data(), bytes.size())) return false;
   art::Imported imported = art::import_art(bytes.data(), bytes.size(), path, {});
   if (!imported.error.empty()) return false;
   std::memcpy(buffer, imported.screen.data(), sizeof buffer);
@@ -143,19 +119,6 @@ bool ends_in_wad(const char* path) {
   return length >= 4 && strcasecmp(path + length - 4, ".wad") == 0;
 }
 
-// A lump of the same size is written in place; anything else rewrites the
-// file through the safe save, the other lumps streamed from the old one.
-bool save_into_wad(const Contents& c, const char* path, int index, const char* name, const ScreenImage& image) {
-  wad::Rebuild plan = wad::plan_rebuild(c.dir, c.size, index, name, sizeof image);
-  if (!plan.fits) return false;
-  if (plan.in_place) return write_in_place(path, c.fd, c.size, plan.lump_at, image, sizeof image);
-  std::vector<SavePart> parts;
-  for (const wad::Piece& piece : wad::rebuild_pieces(plan, image)) {
-    parts.push_back({piece.data, piece.from, piece.size});
-  }
-  return write_file_safely(path, c.fd, parts.data(), parts.size(), nullptr);
-}
-
 }  // namespace
 
 int load_found_no_screen() { return no_screen_found; }
@@ -173,18 +136,18 @@ int load_image(const char* path) {
   examine(named ? file.c_str() : path, c);
   std::string name = path;
   if (c.held == Held::Wad) {
-    int index = screen_lump(c.dir, named, lump);
+    int index = screen_lump(c.file.dir, named, lump);
     if (index < 0) {
-      no_screen_found = wad::find_screen_lump(c.dir) < 0 &&
+      no_screen_found = wad::find_screen_lump(c.file.dir) < 0 &&
                         (!named || (!numbered(lump) && wad::is_screen_lump_name(lump.c_str())));
       return 0;
     }
-    const wad::Lump& found = c.dir.lumps[static_cast<size_t>(index)];
+    const wad::Lump& found = c.file.dir.lumps[static_cast<size_t>(index)];
     // What could not be saved back is not loaded either.
     if (!wad::may_take_screen(found)) return 0;
     // A text-screen lump of another size (a record after the screen, or a
     // short one) is read like a file of that size.
-    if (!wad::read_at(c.fd, found.offset, buffer, std::min<size_t>(found.size, sizeof buffer))) return 0;
+    if (!wad::read_at(c.file.fd, found.offset, buffer, std::min<size_t>(found.size, sizeof buffer))) return 0;
   } else if (c.held == Held::Picture && !named) {
     int art = is_art(c, path);
     if (art < 0) return 0;
@@ -192,7 +155,7 @@ int load_image(const char* path) {
       std::memcpy(buffer, c.start, sizeof buffer);
     } else {
       name = screen_name_for(path);
-      if (name.size() >= PATH_MAX || !import_art_file(c, path, buffer)) return 0;
+      if (!FileName::fits(name.c_str()) || !import_art_file(c, path, buffer)) return 0;
     }
   } else {
     return 0;
@@ -226,9 +189,8 @@ SaveOutcome save(const char* path, const RememberedFile* expected) {
   std::string file, lump;
   bool named = wad::split_lump_name(path, file, lump);
   Contents c;
-  // Held until the screen is written.
-  WriteLock lock;
-  examine(named ? file.c_str() : path, c, &lock);
+  // Its lock is held until the screen is written.
+  examine(named ? file.c_str() : path, c, true);
   if (c.lock_error == kFileBusy) return kSaveBusy;
   if (c.lock_error == kFileReplaced) return kSaveChanged;
   if (expected) {
@@ -241,11 +203,11 @@ SaveOutcome save(const char* path, const RememberedFile* expected) {
     // Into the WAD: its screen lump replaced, or a new lump added; every
     // other lump stays as it was, and no lump that holds something else is
     // ever written over.
-    int index = screen_lump(c.dir, named, lump);
-    if (index < 0 && named && numbered(lump)) return kSaveFailed;
-    if (index >= 0 && !wad::may_take_screen(c.dir.lumps[static_cast<size_t>(index)])) return kSaveFailed;
-    std::string name = named ? lump.substr(0, lump.find('#')) : "ENDOOM";
-    saved = save_into_wad(c, named ? file.c_str() : path, index, name.c_str(), buffer);
+    std::string name;
+    int index = wad::screen_destination(c.file.dir, named ? lump : "", name);
+    if (index == wad::kNoSuchLump) return kSaveFailed;
+    if (index >= 0 && !wad::may_take_screen(c.file.dir.lumps[static_cast<size_t>(index)])) return kSaveFailed;
+    saved = put_screen(c.file, index, name.c_str(), buffer, sizeof buffer, nullptr);
   } else if (c.held == Held::Refused) {
     return kSaveFailed;
   } else if (c.held == Held::Nothing && !named && ends_in_wad(path)) {

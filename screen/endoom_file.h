@@ -8,7 +8,7 @@
 int load_image(const char* path);
 // The name the document goes under after the last load that succeeded: the
 // path itself, or for art the art's name with .bin in place of its ending,
-// so that the art is never written over. Shorter than PATH_MAX.
+// so that the art is never written over. It fits a FileName.
 const char* loaded_name();
 // 1 when the last load_image failed only because the file is a sound WAD
 // that holds no text-screen lump (maps, sounds, or no lumps at all): start-up

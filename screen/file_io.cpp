@@ -1,6 +1,7 @@
 #include "screen/file_io.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,19 +95,14 @@ int open_regular_file(const char* path, long long& size) {
   return fd;
 }
 
-bool read_up_to(int fd, uint8_t* buffer, size_t count, size_t& got) {
-  got = 0;
-  while (got < count) {
-    ssize_t n = read(fd, buffer + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 namespace {
+
+// The mode a new file gets: as asked, less the user's umask.
+mode_t with_umask(mode_t mode) {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mode & ~mask;
+}
 
 // Where a save writes and what the written file must keep.
 struct SaveTarget {
@@ -142,9 +138,7 @@ bool find_target(const char* path, SaveTarget& t) {
     if (!writable(t.file, t.st)) return false;
     t.mode = t.st.st_mode & 07777;
   } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    t.mode = 0666 & ~mask;
+    t.mode = with_umask(0666);
   }
   return true;
 }
@@ -166,23 +160,61 @@ bool lock_file(WriteLock& lock, const std::string& file, int source) {
   return true;
 }
 
-bool write_parts(int fd, int source, const SavePart* parts, size_t count, SaveProgress progress) {
-  uint64_t total = 0;
-  bool from_source = false;
-  for (size_t i = 0; i < count; ++i) {
-    total += parts[i].size;
-    from_source = from_source || (!parts[i].data && parts[i].size);
-  }
-  std::vector<uint8_t> buffer;
-  if (from_source) {
-    struct stat st;
-    if (fstat(source, &st) != 0) return false;
-    for (size_t i = 0; i < count; ++i) {
-      if (!parts[i].data && parts[i].from + parts[i].size > static_cast<uint64_t>(st.st_size)) {
-        errno = kFileReplaced;  // the source is no longer the file that was read
+// The source's bytes from `from`, `size` of them, written at `at`: only
+// where the source has data (a hole is skipped, and so is a run of zeros,
+// since the fresh file reads as zeros wherever nothing is written).
+bool copy_stretch(int fd, int source, uint64_t from, uint64_t size, uint64_t at, std::vector<uint8_t>& buffer,
+                  uint64_t total, SaveProgress progress) {
+  const uint64_t end = from + size;
+  for (uint64_t pos = from; pos < end;) {
+    // Where the next data begins and where it ends; a file system that
+    // can't say has data everywhere.
+    uint64_t data = pos, data_end = end;
+    off_t found = lseek(source, static_cast<off_t>(pos), SEEK_DATA);
+    if (found >= 0) {
+      data = std::min<uint64_t>(static_cast<uint64_t>(found), end);
+      off_t hole = lseek(source, found, SEEK_HOLE);
+      if (hole >= 0) data_end = std::min<uint64_t>(static_cast<uint64_t>(hole), end);
+    } else if (errno == ENXIO) {
+      data = end;  // nothing but a hole to the end of the file
+    }
+    // The hole, told in chunks as if it had been copied.
+    for (; pos < data; pos = std::min(data, pos + kChunk)) {
+      if (progress) progress(at + (pos - from), total);
+    }
+    for (; pos < data_end;) {
+      size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, data_end - pos));
+      errno = 0;
+      if (!wad::read_at(source, pos, buffer.data(), n)) {
+        if (errno == 0) errno = kFileReplaced;  // it ended early: cut short meanwhile
         return false;
       }
+      if (!all_zero(buffer.data(), n) && !write_all_at(fd, buffer.data(), n, at + (pos - from))) return false;
+      pos += n;
+      if (progress) progress(at + (pos - from), total);
     }
+  }
+  return true;
+}
+
+bool write_parts(int fd, int source, const SavePart* parts, size_t count, SaveProgress progress) {
+  uint64_t total = 0, source_end = 0;
+  for (size_t i = 0; i < count; ++i) {
+    total += parts[i].size;
+    if (!parts[i].data && parts[i].size) source_end = std::max(source_end, parts[i].from + parts[i].size);
+  }
+  std::vector<uint8_t> buffer;
+  // The source is no longer the file that was read when it is too short,
+  // before the copy or after it.
+  auto source_long_enough = [&] {
+    struct stat st;
+    if (fstat(source, &st) != 0) return false;
+    if (static_cast<uint64_t>(st.st_size) >= source_end) return true;
+    errno = kFileReplaced;
+    return false;
+  };
+  if (source_end > 0) {
+    if (!source_long_enough()) return false;
     buffer.resize(kChunk);
   }
   uint64_t at = 0;
@@ -192,23 +224,76 @@ bool write_parts(int fd, int source, const SavePart* parts, size_t count, SavePr
       if (!write_all_at(fd, part.data, part.size, at)) return false;
       at += part.size;
       if (progress) progress(at, total);
-      continue;
-    }
-    for (uint64_t done = 0; done < part.size;) {
-      size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, part.size - done));
-      errno = 0;
-      if (!wad::read_at(source, part.from + done, buffer.data(), n)) {
-        if (errno == 0) errno = kFileReplaced;  // it ended early: cut short meanwhile
-        return false;
-      }
-      // A run of zeros stays a hole: the fresh file reads as zeros there.
-      if (!all_zero(buffer.data(), n) && !write_all_at(fd, buffer.data(), n, at)) return false;
-      done += n;
-      at += n;
-      if (progress) progress(at, total);
+    } else if (copy_stretch(fd, source, part.from, part.size, at, buffer, total, progress)) {
+      at += part.size;
+    } else {
+      return false;
     }
   }
+  if (source_end > 0 && !source_long_enough()) return false;
   return ftruncate(fd, static_cast<off_t>(total)) == 0;
+}
+
+// Gives the finished file its name unless that name is taken: atomically
+// where the file system can, else by a hard link, which refuses a taken
+// name just as well. 0 or errno.
+int take_free_name(const std::string& temp, const std::string& path) {
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (link(temp.c_str(), path.c_str()) != 0) return errno;
+  unlink(temp.c_str());
+  return 0;
+}
+
+// How a new file gets its name and what it keeps of the one it replaces.
+struct NewFile {
+  std::string directory;  // where it is written first
+  std::string file;       // its name
+  mode_t mode;
+  const struct stat* owner;  // the replaced file, whose owner it keeps; or null
+  bool replace;              // over a file of that name, or only where none is
+};
+
+// The one safe write of a new file: the contents go to a fresh file beside
+// the name under a temporary name, which is fsynced and then given the
+// name, and the directory fsynced, so that the name stands for the whole
+// new file or for what it stood for before, even across a crash. A failure
+// leaves nothing behind. created is false when the temporary file could
+// not be made. False with errno saying why.
+bool write_through_temporary(const NewFile& f, int source, const SavePart* parts, size_t count,
+                             SaveProgress progress, bool* created = nullptr) {
+  // A short name, so that it fits even where the file's own name is as
+  // long as names can be.
+  std::string temp = f.directory + "/.vellumix-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (created) *created = fd >= 0;
+  if (fd < 0) return false;
+  bool ok = write_parts(fd, source, parts, count, progress) && fchmod(fd, f.mode) == 0 && fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (ok && f.owner && fchown(fd, f.owner->st_uid, f.owner->st_gid) != 0) {
+    // Only the owner may give the file away; keeping the user's own
+    // ownership is fine.
+  }
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok) {
+    error = f.replace ? (rename(temp.c_str(), f.file.c_str()) == 0 ? 0 : errno) : take_free_name(temp, f.file);
+    ok = error == 0;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    errno = error;
+    return false;
+  }
+  // The new name itself is made to last as well.
+  int dir = open(f.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
 }
 
 }  // namespace
@@ -239,32 +324,20 @@ bool write_file_safely(const char* path, int source, const SavePart* parts, size
   // Held until the new file has the name.
   WriteLock lock;
   if (t.exists && !lock_file(lock, t.file, source)) return false;
+  return write_through_temporary({t.directory, t.file, t.mode, t.exists ? &t.st : nullptr, true}, source, parts, count,
+                                 progress);
+}
 
-  // The new contents go to a fresh file beside the old one, which is
-  // replaced only once they are safely written. Its name is short so that
-  // it fits even where the file's own name is as long as names can be.
-  std::string temp = t.directory + "/.vellumix-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = write_parts(fd, source, parts, count, progress) && fchmod(fd, t.mode) == 0 && fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (ok && t.exists && fchown(fd, t.st.st_uid, t.st.st_gid) != 0) {
-    // Only the owner may give the file away; keeping the user's own
-    // ownership is fine.
+bool write_new_file(const char* path, const uint8_t* data, size_t size, mode_t mode, bool& created) {
+  created = false;
+  struct stat st;
+  if (lstat(path, &st) == 0) {
+    errno = EEXIST;
+    return false;
   }
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && rename(temp.c_str(), t.file.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    errno = error;
-  }
-  return ok;
+  SavePart part{data, 0, size};
+  return write_through_temporary({directory_of(path), path, with_umask(mode), nullptr, false}, -1, &part, size ? 1 : 0,
+                                 nullptr, &created);
 }
 
 bool write_in_place(const char* path, int source, uint64_t source_size, uint64_t offset, const uint8_t* data,

@@ -26,7 +26,7 @@ constexpr uint8_t kTyping = 1;
 constexpr uint8_t kLoad = 2;
 
 struct FileSide {
-  char name[kHistoryNameSize];
+  FileName name;
   RememberedFile record;
   bool name_made_up;
   bool baseline_known;
@@ -99,21 +99,19 @@ Header get_header(uint64_t at) {
   return h;
 }
 
-void capture_side(FileSide& side, const char* name) {
-  std::memset(&side, 0, sizeof side);
-  size_t length = std::strlen(name);
-  if (length >= sizeof side.name) length = sizeof side.name - 1;
-  std::memcpy(side.name, name, length);
+void capture_side(FileSide& side, const FileName& name) {
+  side = FileSide{};
+  side.name = name;
   recall_remembered_file(side.record);
-  side.name_made_up = is_made_up_name(side.name);
+  side.name_made_up = is_made_up_name(side.name.name());
   side.baseline_known = copy_document_baseline(side.baseline);
 }
 
-void apply_side(const FileSide& side, char* name) {
-  std::memcpy(name, side.name, std::strlen(side.name) + 1);
+void apply_side(const FileSide& side, FileName& name) {
+  name = side.name;
   put_back_remembered_file(side.record);
   if (side.name_made_up) {
-    note_made_up_name(side.name);
+    note_made_up_name(side.name.name());
   } else {
     forget_made_up_name();
   }
@@ -125,7 +123,7 @@ void apply_side(const FileSide& side, char* name) {
 }
 
 bool same_side(const FileSide& a, const FileSide& b) {
-  return std::strcmp(a.name, b.name) == 0 && same_remembered_file(a.record, b.record) &&
+  return std::strcmp(a.name.name(), b.name.name()) == 0 && same_remembered_file(a.record, b.record) &&
          a.name_made_up == b.name_made_up &&
          a.baseline_known == b.baseline_known &&
          (!a.baseline_known || std::memcmp(a.baseline, b.baseline, sizeof a.baseline) == 0);
@@ -145,7 +143,7 @@ void begin(uint8_t kind, int col, int row) {
   open_row = row;
 }
 
-void finish(int col, int row, const char* name) {
+void finish(int col, int row, const FileName* name) {
   if (!step_open) return;
   step_open = false;
   ScreenImage now;
@@ -170,7 +168,7 @@ void finish(int col, int row, const char* name) {
   if (!name) kind &= static_cast<uint8_t>(~kLoad);
   if (kind & kLoad) {
     static FileSide after;
-    capture_side(after, name);
+    capture_side(after, *name);
     if (same_side(opened_side, after)) kind &= static_cast<uint8_t>(~kLoad);
   }
   if (count == 0 && !(kind & kLoad)) return;
@@ -199,7 +197,7 @@ void finish(int col, int row, const char* name) {
 // with the pointer hidden; a load's file is swapped with the current one,
 // so that a save made since on either side of the load stays with that
 // side.
-void apply(uint64_t start, bool forward, char* name, int& col, int& row) {
+void apply(uint64_t start, bool forward, FileName& name, int& col, int& row) {
   Header h = get_header(start);
   uint64_t at = start + kHeaderBytes;
   bool shown = pointer_visible != 0;
@@ -237,7 +235,7 @@ void open_typing_step(int col, int row) {
 
 bool typing_step_open() { return step_open && (open_kind & kTyping); }
 
-void open_load_step(const char* name) {
+void open_load_step(const FileName& name) {
   begin(kLoad, 0, 0);
   capture_side(opened_side, name);
 }
@@ -246,9 +244,9 @@ void close_step() { finish(open_col, open_row, nullptr); }
 
 void close_typing_step(int col, int row) { finish(col, row, nullptr); }
 
-void close_load_step(const char* name) { finish(0, 0, name); }
+void close_load_step(const FileName& name) { finish(0, 0, &name); }
 
-bool undo_step(char* name, int& col, int& row) {
+bool undo_step(FileName& name, int& col, int& row) {
   if (step_open) close_step();
   if (done == oldest) return false;
   uint64_t start = done - length_at(done - kLengthBytes);
@@ -259,7 +257,7 @@ bool undo_step(char* name, int& col, int& row) {
   return true;
 }
 
-bool redo_step(char* name, int& col, int& row) {
+bool redo_step(FileName& name, int& col, int& row) {
   if (step_open) close_step();
   if (done == end) return false;
   uint64_t start = done;

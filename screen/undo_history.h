@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screen/file_name.h"
+
 constexpr size_t kHistoryBytes = size_t{16} << 20;
-// The current file name that a load step keeps, at most.
-constexpr int kHistoryNameSize = PATH_MAX;
 
 // Opening a step closes the one that is open.
 void open_step();
@@ -22,19 +22,19 @@ bool typing_step_open();
 // A load keeps the file the document was before it: the current name (and
 // whether the editor made it up), the remembered file and the image last
 // loaded or saved.
-void open_load_step(const char* name);
+void open_load_step(const FileName& name);
 // What differs becomes a step; nothing differs, no step. A new step drops
 // what could be redone.
 void close_step();
 void close_typing_step(int col, int row);
 // A load that loaded is a step even where the screen stays the same.
-void close_load_step(const char* name);
+void close_load_step(const FileName& name);
 
 // False when there is nothing to take back or put again. A load's step
-// swaps name (kHistoryNameSize bytes), the remembered file and the
+// swaps name, the remembered file and the
 // baseline with the ones it keeps; a typing run's step sets col and row.
-bool undo_step(char* name, int& col, int& row);
-bool redo_step(char* name, int& col, int& row);
+bool undo_step(FileName& name, int& col, int& row);
+bool redo_step(FileName& name, int& col, int& row);
 
 // How many steps can be undone and redone.
 int undoable_steps();

@@ -106,17 +106,11 @@ void insert(const Command& c) {
   WadFile wad;
   open_wad_for_writing(c.operands[0], wad);
   std::vector<uint8_t> screen = read_screen_file(c.operands[1]);
-  int index;
-  if (name.find('#') != std::string::npos) {
-    // LUMP#N names a lump that is there; LUMP alone may be added.
-    index = lump_of(wad, name);
-  } else if (!name.empty()) {
-    index = wad::find_lump(wad.dir, name.c_str());
-  } else {
-    // As the editor saves into a WAD: its screen lump, or a new ENDOOM.
-    index = wad::find_screen_lump(wad.dir);
-    name = "ENDOOM";
-  }
+  // As the editor saves into a WAD: LUMP#N names a lump that is there;
+  // LUMP, or with no LUMP a new ENDOOM, may be added.
+  std::string ref = name;
+  int index = wad::screen_destination(wad.dir, ref, name);
+  if (index == wad::kNoSuchLump) index = lump_of(wad, ref);
   if (index >= 0) {
     const wad::Lump& lump = wad.dir.lumps[static_cast<size_t>(index)];
     name = lump_label(wad, index);

@@ -1,11 +1,7 @@
 #include "tools/endoom_files.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,40 +17,16 @@ namespace {
   fail(kFileFailure, quoted(path) + " already exists (use --force to replace it)");
 }
 
-// Gives the finished file its name unless that name is taken: atomically
-// where the file system can, else by a hard link, which refuses a taken
-// name just as well.
-int take_name(const std::string& temp, const std::string& path) {
-  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (link(temp.c_str(), path.c_str()) != 0) return errno;
-  unlink(temp.c_str());
-  return 0;
+// Why a file could not be opened, for its message.
+[[noreturn]] void not_opened(const std::string& path, int error) {
+  if (error == ENOENT || error == ENOTDIR) fail(kFileFailure, quoted(path) + ": no such file");
+  fail(kFileFailure, quoted(path) + ": " + (error == EINVAL ? "not a regular file" : std::strerror(error)));
 }
 
-// Closes the descriptor on every way out.
-struct OpenFile {
-  int fd = -1;
-  ~OpenFile() {
-    if (fd >= 0) close(fd);
-  }
-};
-
-// A regular file opened for reading, its size given; the reason otherwise.
-int open_input(const std::string& path, uint64_t& size) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) fail(kFileFailure, quoted(path) + ": no such file");
-    fail(kFileFailure, quoted(path) + ": " + std::strerror(errno));
-  }
-  if (!S_ISREG(st.st_mode)) fail(kFileFailure, quoted(path) + ": not a regular file");
-  long long length = 0;
-  int fd = open_regular_file(path.c_str(), length);
-  if (fd < 0) {
-    fail(kFileFailure, quoted(path) + ": " + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
-  }
-  size = static_cast<uint64_t>(length);
-  return fd;
+// A regular file opened for reading.
+void open_input(const std::string& path, OpenedFile& file) {
+  int error = open_file(path, file, false);
+  if (error != 0) not_opened(path, error);
 }
 
 [[noreturn]] void busy(const std::string& path) {
@@ -71,14 +43,26 @@ std::string reason(int error) {
   fail(kFileFailure, quoted(path) + ": cannot be read" + (errno ? std::string(": ") + std::strerror(errno) : ""));
 }
 
-// Reads the header and directory of wad.fd; empty when they are sound,
-// else why the file is not a WAD, in the user's terms.
-std::string read_wad_directory(WadFile& wad) {
+// Reads the header and directory of the WAD open as `wad`: empty when
+// they are sound, else why the file is not a WAD, in the user's terms.
+std::string wad_directory_problem(WadFile& wad) {
   bool read_failed = false;
-  errno = 0;
-  std::string why = wad::wad_problem(wad.fd, wad.size, wad.dir, read_failed);
+  std::string why = read_wad(wad, read_failed);
   if (read_failed) unreadable(wad.path);
   return why;
+}
+
+void read_wad_directory(WadFile& wad) {
+  std::string why = wad_directory_problem(wad);
+  if (!why.empty()) fail(kFileFailure, quoted(wad.path) + ": " + why);
+}
+
+// The 4000 bytes at the offset of the file open as `file`.
+std::vector<uint8_t> screen_at(const OpenedFile& file, uint64_t offset) {
+  std::vector<uint8_t> bytes(kScreenBytes);
+  errno = 0;
+  if (!wad::read_at(file.fd, offset, bytes.data(), bytes.size())) unreadable(file.path);
+  return bytes;
 }
 
 }  // namespace
@@ -87,36 +71,23 @@ void fail(int status, const std::string& message) { throw Failure{status, messag
 
 std::string quoted(const std::string& name) { return "'" + escaped(name) + "'"; }
 
-WadFile::~WadFile() {
-  if (fd >= 0) close(fd);
-}
-
 void open_wad(const std::string& path, WadFile& wad) {
-  wad.path = path;
-  wad.fd = open_input(path, wad.size);
-  std::string why = read_wad_directory(wad);
-  if (!why.empty()) fail(kFileFailure, quoted(path) + ": " + why);
+  open_input(path, wad);
+  read_wad_directory(wad);
 }
 
 void open_wad_for_writing(const std::string& path, WadFile& wad) {
   // A file replaced while this one waited for its lock is opened again;
   // one replaced again and again is given up.
   for (int tries = 0;; ++tries) {
-    if (wad.fd >= 0) close(wad.fd);
-    wad.path = path;
-    wad.fd = open_input(path, wad.size);
-    int error = wad.lock.take(path.c_str(), wad.fd);
+    int error = open_file(path, wad, true);
+    if (error == 0) break;
+    if (wad.fd < 0) not_opened(path, error);
     if (error == kFileBusy) busy(path);
     if (error == kFileReplaced && tries < 3) continue;
-    if (error != 0) fail(kFileFailure, quoted(path) + ": cannot be written: " + reason(error) + " (it is unchanged)");
-    break;
+    fail(kFileFailure, quoted(path) + ": cannot be written: " + reason(error) + " (it is unchanged)");
   }
-  // The size as it is now that no one else writes it.
-  struct stat st;
-  if (fstat(wad.fd, &st) != 0) unreadable(path);
-  wad.size = static_cast<uint64_t>(st.st_size);
-  std::string why = read_wad_directory(wad);
-  if (!why.empty()) fail(kFileFailure, quoted(path) + ": " + why);
+  read_wad_directory(wad);
 }
 
 int lump_of(const WadFile& wad, const std::string& ref) {
@@ -147,27 +118,22 @@ int screen_lump_of(const WadFile& wad) {
 }
 
 std::vector<uint8_t> read_screen_file(const std::string& path) {
-  OpenFile file;
-  uint64_t size = 0;
-  file.fd = open_input(path, size);
-  if (size != kScreenBytes) {
-    fail(kFileFailure, quoted(path) + ": a screen is exactly 4000 bytes, this file has " + std::to_string(size));
+  OpenedFile file;
+  open_input(path, file);
+  if (file.size != kScreenBytes) {
+    fail(kFileFailure, quoted(path) + ": a screen is exactly 4000 bytes, this file has " + std::to_string(file.size));
   }
-  std::vector<uint8_t> bytes(kScreenBytes);
-  errno = 0;
-  if (!wad::read_at(file.fd, 0, bytes.data(), bytes.size())) unreadable(path);
-  return bytes;
+  return screen_at(file, 0);
 }
 
 std::vector<uint8_t> read_whole_file(const std::string& path, uint64_t most) {
-  OpenFile file;
-  uint64_t size = 0;
-  file.fd = open_input(path, size);
-  if (size > most) {
-    fail(kFileFailure, quoted(path) + ": " + std::to_string(size) + " bytes is more than the " + std::to_string(most) +
-                           " this command reads");
+  OpenedFile file;
+  open_input(path, file);
+  if (file.size > most) {
+    fail(kFileFailure, quoted(path) + ": " + std::to_string(file.size) + " bytes is more than the " +
+                           std::to_string(most) + " this command reads");
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  std::vector<uint8_t> bytes(static_cast<size_t>(file.size));
   errno = 0;
   if (!wad::read_at(file.fd, 0, bytes.data(), bytes.size())) unreadable(path);
   return bytes;
@@ -179,10 +145,7 @@ std::vector<uint8_t> screen_lump_bytes(const WadFile& wad, int index) {
     fail(kFileFailure, quoted(wad.path) + ": lump " + wad::printable_lump_name(lump.name) + " is " + std::to_string(lump.size) +
                            " bytes, not a 4000-byte screen");
   }
-  std::vector<uint8_t> bytes(kScreenBytes);
-  errno = 0;
-  if (!wad::read_at(wad.fd, lump.offset, bytes.data(), bytes.size())) unreadable(wad.path);
-  return bytes;
+  return screen_at(wad, lump.offset);
 }
 
 std::vector<uint8_t> read_screen_source(const std::string& path) {
@@ -194,15 +157,9 @@ std::vector<uint8_t> read_screen_source(const std::string& path) {
     return screen_lump_bytes(wad, lump_of(wad, lump));
   }
   WadFile wad;
-  wad.path = path;
-  wad.fd = open_input(path, wad.size);
-  if (wad.size == kScreenBytes) {
-    std::vector<uint8_t> bytes(kScreenBytes);
-    errno = 0;
-    if (!wad::read_at(wad.fd, 0, bytes.data(), bytes.size())) unreadable(path);
-    return bytes;
-  }
-  std::string why = read_wad_directory(wad);
+  open_input(path, wad);
+  if (wad.size == kScreenBytes) return screen_at(wad, 0);
+  std::string why = wad_directory_problem(wad);
   if (!why.empty()) fail(kFileFailure, quoted(path) + ": neither a 4000-byte screen nor a WAD (" + why + ")");
   return screen_lump_bytes(wad, screen_lump_of(wad));
 }
@@ -223,63 +180,23 @@ void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bo
       fail(kFileFailure, quoted(path) + ": cannot be written: " + reason(error) + " (nothing was changed)");
     }
   }
-  // The new file is written under a temporary name beside it and only then
-  // given its name, which never replaces a file that took that name
-  // meanwhile: it appears whole or not at all.
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0) exists(path);
-  size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  std::string temp = directory + "/.endoom-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) fail(kFileFailure, quoted(path) + ": cannot be created: " + std::strerror(errno));
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = write_all_at(fd, bytes.data(), bytes.size(), 0) && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok) {
-    error = take_name(temp, path);
-    ok = error == 0;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    if (error == EEXIST) exists(path);
-    fail(kFileFailure, quoted(path) + ": cannot be written: " + std::strerror(error));
-  }
-  // The new name itself is made to last as well.
-  int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  // Never over a file that has the name, or took it meanwhile.
+  bool created = false;
+  if (write_new_file(path.c_str(), bytes.data(), bytes.size(), 0666, created)) return;
+  int error = errno;
+  if (error == EEXIST) exists(path);
+  fail(kFileFailure, quoted(path) + (created ? ": cannot be written: " : ": cannot be created: ") + std::strerror(error));
 }
 
 void put_screen(const WadFile& wad, int index, const std::string& name, const std::vector<uint8_t>& screen) {
-  wad::Rebuild plan = wad::plan_rebuild(wad.dir, wad.size, index, name.c_str(), screen.size());
-  if (!plan.fits) fail(kFileFailure, quoted(wad.path) + ": the WAD would grow past the 2 GiB a WAD can hold");
-  bool ok;
-  int error = 0;
-  if (plan.in_place) {
-    ok = write_in_place(wad.path.c_str(), wad.fd, wad.size, plan.lump_at, screen.data(), screen.size());
-    error = errno;
-  } else {
-    std::vector<SavePart> parts;
-    for (const wad::Piece& piece : wad::rebuild_pieces(plan, screen.data())) {
-      parts.push_back({piece.data, piece.from, piece.size});
-    }
-    progress_start(plan.size);
-    ok = write_file_safely(wad.path.c_str(), wad.fd, parts.data(), parts.size(), progress_update);
-    error = errno;
-    progress_clear();
-  }
-  if (!ok) {
-    if (error == kFileBusy) busy(wad.path);
-    fail(kFileFailure, quoted(wad.path) + ": cannot be written (it is unchanged): " + reason(error));
-  }
+  progress_start();
+  bool ok = ::put_screen(wad, index, name.c_str(), screen.data(), screen.size(), progress_update);
+  int error = errno;
+  progress_clear();
+  if (ok) return;
+  if (error == EFBIG) fail(kFileFailure, quoted(wad.path) + ": the WAD would grow past the 2 GiB a WAD can hold");
+  if (error == kFileBusy) busy(wad.path);
+  fail(kFileFailure, quoted(wad.path) + ": cannot be written (it is unchanged): " + reason(error));
 }
 
 }  // namespace endoom

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/file_lock.h"
+#include "screen/wad_on_disk.h"
 #include "wad/wad_directory.h"
 
 namespace endoom {
@@ -30,19 +30,9 @@ std::string quoted(const std::string& name);
 
 using wad::kScreenBytes;
 
-// A WAD open for reading: only its header and directory are read, and
-// then the lumps a command asks for.
-struct WadFile {
-  std::string path;
-  int fd = -1;
-  uint64_t size = 0;
-  wad::Directory dir;
-  WriteLock lock;  // held from before the directory is read, for a write
-  WadFile() = default;
-  WadFile(const WadFile&) = delete;
-  WadFile& operator=(const WadFile&) = delete;
-  ~WadFile();
-};
+// A WAD open for reading, as the editor opens one: only its header and
+// directory are read, and then the lumps a command asks for.
+using WadFile = OpenedFile;
 
 // As the editor tells a WAD from a screen: a WAD is never exactly 4000
 // bytes long, starts with IWAD or PWAD and has a directory that reader

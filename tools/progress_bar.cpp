@@ -10,20 +10,25 @@ namespace {
 
 constexpr int kBarWidth = 40;
 
+bool started = false;
 bool shown = false;
 int last_percent = -1;
 size_t line_length = 0;
 
 }  // namespace
 
-void progress_start(uint64_t total) {
-  shown = total > kProgressFrom && isatty(STDERR_FILENO);
+void progress_start() {
+  started = true;
+  shown = false;
   last_percent = -1;
   line_length = 0;
-  if (shown) progress_update(0, total);
 }
 
 void progress_update(uint64_t done, uint64_t total) {
+  if (started) {
+    started = false;
+    shown = total > kProgressFrom && isatty(STDERR_FILENO);
+  }
   if (!shown || total == 0) return;
   int percent = static_cast<int>(done * 100 / total);
   if (percent == last_percent) return;
@@ -37,6 +42,7 @@ void progress_update(uint64_t done, uint64_t total) {
 }
 
 void progress_clear() {
+  started = false;
   if (!shown) return;
   shown = false;
   std::fputs(("\r" + std::string(line_length, ' ') + "\r").c_str(), stderr);

@@ -8,9 +8,9 @@ namespace endoom {
 // From this size on a rewrite shows its progress.
 constexpr uint64_t kProgressFrom = 100'000'000;
 
-// Starts the bar for a rewrite of total bytes; nothing is shown when the
-// rewrite is smaller or standard error is not a terminal.
-void progress_start(uint64_t total);
+// Starts a bar, shown from the first update, of a rewrite of more than
+// kProgressFrom bytes where standard error is a terminal.
+void progress_start();
 // As a SaveProgress: done of total bytes written.
 void progress_update(uint64_t done, uint64_t total);
 // Takes the bar off the line, whether the rewrite succeeded or not.

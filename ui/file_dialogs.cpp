@@ -1,7 +1,6 @@
 #include "ui/file_dialogs.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "console/console.h"
@@ -134,17 +133,17 @@ void close_dialog() {
 
 }  // namespace
 
-void load_dialog(char* name) {
+void load_dialog(FileName& name) {
   WindowFrame frame;
   char typed[kNameLength + 1] = "";
-  int first = open_dialog({"Load a file", "File to load:", 7}, name, frame);
+  int first = open_dialog({"Load a file", "File to load:", 7}, name.name(), frame);
   // Pasted text starts a new name, even a pasted Enter or Esc.
   bool typed_first = char_paste_state() == 0;
   if (first == 13 && typed_first) {
     // A loaded image replaces the screen, dialog and all.
-    if (load_image(name)) {
+    if (load_image(name.name())) {
       close_frame_keeping_screen(frame);
-      std::strcpy(name, loaded_name());
+      name.set_name(loaded_name());
     } else {
       put_back_frame(frame);
     }
@@ -154,7 +153,7 @@ void load_dialog(char* name) {
     put_back_frame(frame);
   } else if (std::string path; typed_name_path(typed, path) && load_image(path.c_str())) {
     close_frame_keeping_screen(frame);
-    std::strcpy(name, loaded_name());
+    name.set_name(loaded_name());
   } else {
     report(kNotLoaded, typed);
     put_back_frame(frame);
@@ -162,16 +161,16 @@ void load_dialog(char* name) {
   close_dialog();
 }
 
-void save_dialog(char* name) {
+void save_dialog(FileName& name) {
   WindowFrame frame;
   char typed[kNameLength + 1] = "";
-  int first = open_dialog({"Save a file", "File to save:", 0}, name, frame);
+  int first = open_dialog({"Save a file", "File to save:", 0}, name.name(), frame);
   bool typed_first = char_paste_state() == 0;
   // The dialog leaves the screen before the file is written, so the file
   // holds the document.
   if (first == 13 && typed_first) {
     put_back_frame(frame);
-    save_current(name, shown_name(name));
+    save_current(name.name(), shown_name(name.name()));
   } else if (first == 27 && typed_first) {
     put_back_frame(frame);
   } else {
@@ -183,7 +182,7 @@ void save_dialog(char* name) {
     } else if (!typed_name_path(typed, path)) {
       report(kNotSaved, typed);
     } else if (save_reporting(path.c_str(), typed)) {
-      std::strcpy(name, path.c_str());
+      name.set_name(path.c_str());
     }
   }
   close_dialog();

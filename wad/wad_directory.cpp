@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -187,6 +188,17 @@ int find_lump_ref(const Directory& dir, const char* ref) {
   return nth ? find_nth_lump(dir, name.c_str(), nth) : find_lump(dir, name.c_str());
 }
 
+int screen_destination(const Directory& dir, const std::string& ref, std::string& name) {
+  if (ref.empty()) {
+    name = "ENDOOM";
+    return find_screen_lump(dir);
+  }
+  int nth = 0;
+  if (!parse_lump_ref(ref.c_str(), name, nth)) return kNoSuchLump;
+  int index = nth ? find_nth_lump(dir, name.c_str(), nth) : find_lump(dir, name.c_str());
+  return index < 0 && nth ? kNoSuchLump : index;
+}
+
 bool split_lump_name(const char* path, std::string& file, std::string& lump) {
   if (access(path, F_OK) == 0) return false;
   const char* colon = std::strrchr(path, ':');
@@ -225,9 +237,73 @@ bool shares_bytes(const Directory& dir, int index) {
 
 }  // namespace
 
+namespace {
+
+// The spans, sorted and with touching or overlapping ones joined.
+std::vector<Span> joined(std::vector<Span> spans) {
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+  std::vector<Span> out;
+  for (const Span& s : spans) {
+    if (s.size == 0) continue;
+    if (!out.empty() && s.from <= out.back().from + out.back().size) {
+      uint64_t end = std::max(out.back().from + out.back().size, s.from + s.size);
+      out.back().size = end - out.back().from;
+    } else {
+      out.push_back(s);
+    }
+  }
+  return out;
+}
+
+// What of `from` (joined spans) lies outside every one of `holes` (joined).
+std::vector<Span> without(const std::vector<Span>& from, const std::vector<Span>& holes) {
+  std::vector<Span> out;
+  size_t h = 0;
+  for (const Span& s : from) {
+    uint64_t at = s.from, end = s.from + s.size;
+    while (h < holes.size() && holes[h].from + holes[h].size <= at) ++h;
+    for (size_t k = h; k < holes.size() && holes[k].from < end; ++k) {
+      if (holes[k].from > at) out.push_back({at, holes[k].from - at});
+      at = std::max(at, holes[k].from + holes[k].size);
+    }
+    if (at < end) out.push_back({at, end - at});
+  }
+  return out;
+}
+
+// The old bytes no one needs any more: the old directory's and the replaced
+// lump's, where no other lump shares them; never the header's.
+std::vector<Span> dropped_bytes(const Directory& dir, uint64_t file_size, int index) {
+  auto clipped = [&](uint64_t from, uint64_t size) {
+    uint64_t begin = std::max<uint64_t>(from, kHeaderSize), end = std::min(from + size, file_size);
+    return begin < end ? Span{begin, end - begin} : Span{begin, 0};
+  };
+  std::vector<Span> unneeded = {clipped(dir.offset, dir.lumps.size() * kEntrySize)};
+  if (index >= 0) {
+    const Lump& lump = dir.lumps[static_cast<size_t>(index)];
+    unneeded.push_back(clipped(lump.offset, lump.size));
+  }
+  std::vector<Span> needed;
+  for (size_t i = 0; i < dir.lumps.size(); ++i) {
+    if (static_cast<int>(i) != index) needed.push_back({dir.lumps[i].offset, dir.lumps[i].size});
+  }
+  return without(joined(unneeded), joined(needed));
+}
+
+// Where an old offset lands once the dropped bytes before it are gone.
+uint64_t new_offset(const std::vector<Span>& dropped, uint64_t offset) {
+  uint64_t gone = 0;
+  for (const Span& d : dropped) {
+    if (d.from >= offset) break;
+    gone += std::min(d.from + d.size, offset) - d.from;
+  }
+  return offset - gone;
+}
+
+}  // namespace
+
 Rebuild plan_rebuild(const Directory& dir, uint64_t file_size, int index, const char* name, size_t data_size) {
   Rebuild plan;
-  plan.old_size = file_size;
   plan.data_size = data_size;
   if (index >= 0) {
     const Lump& lump = dir.lumps[static_cast<size_t>(index)];
@@ -239,9 +315,12 @@ Rebuild plan_rebuild(const Directory& dir, uint64_t file_size, int index, const 
       return plan;
     }
   }
+  std::vector<Span> dropped = dropped_bytes(dir, file_size, index);
+  if (file_size > kHeaderSize) plan.kept = without({{kHeaderSize, file_size - kHeaderSize}}, dropped);
+  uint64_t data_at = kHeaderSize;
+  for (const Span& s : plan.kept) data_at += s.size;
   // A lump that overlaps the header's count and offset would change with
   // them: its bytes are copied after the new data.
-  uint64_t data_at = file_size;
   uint64_t moved_at = data_at + data_size;
   for (size_t i = 0; i < dir.lumps.size(); ++i) {
     if (static_cast<int>(i) != index && overlaps_header_fields(dir.lumps[i])) {
@@ -263,15 +342,16 @@ Rebuild plan_rebuild(const Directory& dir, uint64_t file_size, int index, const 
   for (size_t i = 0; i < dir.lumps.size(); ++i) {
     const Lump& lump = dir.lumps[i];
     uint8_t* at = &plan.directory[i * kEntrySize];
-    uint32_t offset = lump.offset, size = lump.size;
+    uint64_t offset = new_offset(dropped, lump.offset);
+    uint32_t size = lump.size;
     if (static_cast<int>(i) == index) {
-      offset = static_cast<uint32_t>(data_at);
+      offset = data_at;
       size = static_cast<uint32_t>(data_size);
     } else if (overlaps_header_fields(lump)) {
-      offset = static_cast<uint32_t>(moved_at);
+      offset = moved_at;
       moved_at += lump.size;
     }
-    write_le32(at, offset);
+    write_le32(at, static_cast<uint32_t>(offset));
     write_le32(at + 4, size);
     // Each entry's name bytes stay as they were, the replaced one's too.
     std::memcpy(at + 8, lump.name, 8);
@@ -286,7 +366,7 @@ Rebuild plan_rebuild(const Directory& dir, uint64_t file_size, int index, const 
 std::vector<Piece> rebuild_pieces(const Rebuild& plan, const uint8_t* data) {
   std::vector<Piece> pieces;
   pieces.push_back({plan.header, 0, kHeaderSize});
-  if (plan.old_size > kHeaderSize) pieces.push_back({nullptr, kHeaderSize, plan.old_size - kHeaderSize});
+  for (const Span& s : plan.kept) pieces.push_back({nullptr, s.from, s.size});
   if (plan.data_size) pieces.push_back({data, 0, plan.data_size});
   for (const Lump& lump : plan.moved) pieces.push_back({nullptr, lump.offset, lump.size});
   if (!plan.directory.empty()) pieces.push_back({plan.directory.data(), 0, plan.directory.size()});

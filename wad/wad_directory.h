@@ -86,24 +86,42 @@ bool parse_lump_ref(const char* text, std::string& name, int& nth);
 // their count).
 int find_lump_ref(const Directory& dir, const char* ref);
 
+// Where a screen is written, as the editor saves and `endoom insert` puts
+// it: for NAME#N the nth lump of that name, for NAME the last of that
+// name, for an empty ref the text-screen lump the game shows; -1 where
+// there is none, and a new lump `name` is to be added (NAME, or ENDOOM
+// for an empty ref); kNoSuchLump for NAME#N past their count or a ref
+// that is no lump name, where nothing is added.
+constexpr int kNoSuchLump = -2;
+int screen_destination(const Directory& dir, const std::string& ref, std::string& name);
+
 // FILE:LUMP names the lump LUMP (NAME or NAME#N) of the WAD FILE, but only
 // when no file has the whole name and LUMP is a valid lump name.
 bool split_lump_name(const char* path, std::string& file, std::string& lump);
 
+// A stretch of the old file: its offset and length.
+struct Span {
+  uint64_t from;
+  uint64_t size;
+};
+
 // How a file of file_size bytes is rebuilt with lump `index` holding
 // data_size new bytes, or (index -1) a lump `name` added at the end of the
 // directory. A lump that keeps its size and shares its bytes with nothing
-// else is written in place. Otherwise the old bytes stay where they are
-// after a new header; the new data, the bytes of any lump that overlapped
-// the header's count and offset, and the new directory follow them. Every
-// other lump, every entry's name bytes and the directory order stay.
+// else is written in place. Otherwise a new header comes first, then the
+// old file's bytes in their order, less those only the old directory or
+// the replaced lump held (so a rewrite leaves no dead gap, and a WAD whose
+// directory is last keeps every lump where it was), then the new data, the
+// bytes of any lump that overlapped the header's count and offset, and the
+// new directory. Every other lump, every entry's name bytes and the
+// directory order stay.
 struct Rebuild {
   bool fits = false;       // false: the WAD would pass the 2 GiB it can hold
   bool in_place = false;
   uint32_t lump_at = 0;    // in place: where the new bytes go
-  uint64_t old_size = 0;
   size_t data_size = 0;
   uint8_t header[kHeaderSize] = {};
+  std::vector<Span> kept;   // the old bytes after the header that stay, in order
   std::vector<Lump> moved;  // old places of the bytes copied after the data
   std::vector<uint8_t> directory;
   uint64_t size = 0;        // of the rebuilt file

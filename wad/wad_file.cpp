@@ -9,15 +9,21 @@
 
 namespace wad {
 
-bool read_at(int fd, uint64_t offset, uint8_t* out, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+bool read_up_to(int fd, uint64_t offset, uint8_t* out, size_t size, size_t& got) {
+  got = 0;
+  while (got < size) {
+    ssize_t n = pread(fd, out + got, size - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
   return true;
+}
+
+bool read_at(int fd, uint64_t offset, uint8_t* out, size_t size) {
+  size_t got = 0;
+  return read_up_to(fd, offset, out, size, got) && got == size;
 }
 
 std::string wad_problem(int fd, uint64_t file_size, Directory& dir, bool& read_failed) {

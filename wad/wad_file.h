@@ -9,6 +9,10 @@
 
 namespace wad {
 
+// Up to size bytes from the offset, fewer only where the file ends, a read
+// cut short by a signal taken up again; false on a read error (errno says
+// which). The one read loop of every file the programs read.
+bool read_up_to(int fd, uint64_t offset, uint8_t* out, size_t size, size_t& got);
 // Exactly size bytes from the offset; false on a read error or when the
 // file ends before them (it changed while being read).
 bool read_at(int fd, uint64_t offset, uint8_t* out, size_t size);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "mouse/mouse.h"
 #include "screen/endoom_file.h"
 #include "tests/support/layer_host.h"
+#include "tests/support/placed_wad.h"
 #include "tests/tools/tool_support.h"
 
 namespace tools_test {
@@ -108,6 +110,78 @@ TEST_F(Freedoom, InsertIntoACopyChangesOnlyTheScreen) {
   // endoom takes back out what it put in.
   ASSERT_EQ(endoom({"extract", copy, "-o", dir / "again.bin"}).status, 0);
   EXPECT_EQ(read_file(dir / "again.bin"), screen(6));
+}
+
+// deutex's listing of a WAD: each entry's name and size, in order.
+std::vector<std::string> deutex_listing(const fs::path& wad, const fs::path& work) {
+  RunOptions in_dir;
+  in_dir.cwd = work;
+  Result d = run_program({kDeutex, "-doom2", work.string(), "-wadir", wad.string()}, in_dir);
+  EXPECT_EQ(d.status, 0) << d.out << d.err;
+  std::vector<std::string> entries;
+  std::istringstream in(d.out);
+  bool listing = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Entry", 0) == 0) {
+      listing = true;
+    } else if (listing && !line.empty() && line.rfind("i ", 0) != 0) {
+      std::istringstream words(line);
+      std::string name, size;
+      words >> name >> size;
+      entries.push_back(name + " " + size);
+    }
+  }
+  return entries;
+}
+
+// A lump added by a rewrite: the file grows by the lump and its directory
+// entry alone (no dead gap where the old directory was), and the readers
+// that are not ours read every old lump byte for byte, and the new one.
+TEST_F(Freedoom, AnAddedLumpGrowsTheFileByItsBytesAndItsEntryAlone) {
+  std::string copy = dir / "freedoom2.wad";
+  fs::copy_file(kFreedoom2, copy);
+  std::vector<std::string> before = reader_listing(kFreedoom2);
+  write_file(dir / "new.bin", screen(7));
+  Result r = endoom({"insert", copy, dir / "new.bin", "ENDBOOM"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fs::file_size(copy), fs::file_size(kFreedoom2) + 4000 + 16);
+
+  // omgifol: every lump's name, size and SHA-256, in order, and the new
+  // one last.
+  std::vector<std::string> after = reader_listing(copy);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(after[i], before[i]) << "lump " << i;
+  EXPECT_EQ(after.back().rfind("ENDBOOM 4000 ", 0), 0u) << after.back();
+  EXPECT_EQ(reader_extract(copy, "ENDBOOM", dir / "endboom.lmp"), screen(7));
+
+  if (access(kDeutex.c_str(), X_OK) != 0) {
+    std::printf("deutex is not installed: only omgifol read the rewritten WAD\n");
+    return;
+  }
+  fs::path work = dir.path() / "deutex";
+  fs::create_directory(work);
+  fs::create_symlink(kFreedoom2, work / "doom2.wad");
+  std::vector<std::string> listed_before = deutex_listing(kFreedoom2, work);
+  std::vector<std::string> listed = deutex_listing(copy, work);
+  ASSERT_GT(listed_before.size(), 1000u);
+  ASSERT_EQ(listed.size(), listed_before.size() + 1);
+  EXPECT_TRUE(std::equal(listed_before.begin(), listed_before.end(), listed.begin()));
+  EXPECT_EQ(listed.back(), "ENDBOOM 4000");
+  // The new lump and the old screen, as deutex takes raw lumps out.
+  struct Taken {
+    const char* lump;
+    const char* file;
+    Bytes bytes;
+  };
+  for (const Taken& t : {Taken{"ENDBOOM", "endboom.lmp", screen(7)},
+                         Taken{"ENDOOM", "endoom.lmp", support::placed_lump(kFreedoom2, "ENDOOM")}}) {
+    SCOPED_TRACE(t.lump);
+    RunOptions in_dir;
+    in_dir.cwd = work;
+    Result d = run_program({kDeutex, "-doom2", work.string(), "-get", t.lump, copy}, in_dir);
+    ASSERT_EQ(d.status, 0) << d.out << d.err;
+    EXPECT_EQ(read_file((work / t.file).string()), t.bytes);
+  }
 }
 
 // The editor itself on the layer host: load the real WAD's screen, edit,

@@ -118,12 +118,15 @@ TEST_F(EndoomInDir, AWadReplacedWhileWaitingIsOpenedAgain) {
   EXPECT_EQ(support::placed_lump(dir / "mod.wad", "PLAYPAL"), (Bytes{4, 5, 6}));
 }
 
-// A WAD of `size` bytes that takes almost no disk: ENDOOM, then one lump of
-// nearly all the file (a hole), the directory at the end.
-void make_sparse_wad(const std::string& path, uint64_t size, const Bytes& endoom) {
+// A WAD of `size` bytes: ENDOOM, then one lump of nearly all the file, the
+// directory at the end. The lump's first `real` bytes are bytes; the rest
+// is a hole, which a rewrite skips at once.
+void make_sparse_wad(const std::string& path, uint64_t size, const Bytes& endoom, uint64_t real = 0) {
   uint64_t dir_at = size - 2 * 16;
   support::write_placed_wad(path, size, {{"ENDOOM", 12, 4000}, {"HUGE", 4012, dir_at - 4012}}, dir_at,
                             {{12, endoom}, {4012, Bytes(16, 9)}});
+  const Bytes chunk(1u << 20, 'Z');
+  for (uint64_t at = 0; at < real; at += chunk.size()) support::write_at(path, chunk, 4012 + 16 + at);
 }
 
 // The editor saves into a 1 GiB WAD (in place) while `endoom insert`
@@ -134,7 +137,8 @@ TEST(TwoProgramsOnOneWad, TheEditorsSaveIsNeverLostToARewrite) {
   support::TempDir dir;
   const std::string wad = dir / "big.wad";
   const e2e::Picture blank;
-  make_sparse_wad(wad, uint64_t{1} << 30, bytes_of(blank.bytes()));
+  // Bytes enough that the rewrite takes a while.
+  make_sparse_wad(wad, uint64_t{1} << 30, bytes_of(blank.bytes()), 160u << 20);
   write_file(dir / "pic.bin", screen(2));
 
   e2e::PtyTerminal editor;

@@ -75,7 +75,7 @@ TEST(ArtInEditor, TheCommandLineOpensAnsiArtAndF2EnterWritesItsBinName) {
   write_file("art.ans", art);
   Result r = run({"art.ans"}, Script().key(kF2).key(kEnter));
   EXPECT_TRUE(r.script_exhausted);
-  EXPECT_STREQ(file_name, "art.bin");
+  EXPECT_STREQ(file_name.name(), "art.bin");
   EXPECT_EQ(read_file("art.bin"), expected_hand_made()) << "no question stood between Enter and the save";
   EXPECT_EQ(read_file("art.ans"), art);
   EXPECT_EQ(dir.names(), (std::set<std::string>{"art.ans", "art.bin"}));
@@ -101,7 +101,7 @@ TEST(ArtInEditor, F3OpensXBinByWhatItHolds) {
   Result r = run({"doc.bin"}, Script().key(kF3).text("pic.dat").key(kEnter));
   EXPECT_TRUE(r.script_exhausted);
   EXPECT_EQ(document(), cells);
-  EXPECT_STREQ(file_name, "pic.bin");
+  EXPECT_STREQ(file_name.name(), "pic.bin");
   EXPECT_EQ(dir.names(), (std::set<std::string>{"doc.bin", "pic.dat"}));
 }
 
@@ -149,7 +149,7 @@ TEST_P(ArtName, IsTheDocumentsName) {
   write_file(c.file, file);
   Result r = run({c.file}, Script());
   EXPECT_TRUE(r.script_exhausted);
-  EXPECT_STREQ(file_name, c.document);
+  EXPECT_STREQ(file_name.name(), c.document);
   EXPECT_EQ(document(), screen);
   EXPECT_EQ(read_file(c.file), file);
 }
@@ -188,7 +188,7 @@ TEST(ArtInEditor, F3OnArtThatCantBeReadKeepsTheDocumentAndItsName) {
   for (int row = 1; row <= 25; ++row)
     told = told || row_text(row).find("The file cut.xb could not be loaded!") != std::string::npos;
   EXPECT_TRUE(told);
-  EXPECT_STREQ(file_name, "doc.bin");
+  EXPECT_STREQ(file_name.name(), "doc.bin");
 }
 
 TEST(ArtInEditor, AnXBinCutShortOpensWithTheCellsItHas) {

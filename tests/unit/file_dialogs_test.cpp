@@ -91,7 +91,7 @@ TEST(FileDialogs, EnterLoadsTheCurrentName) {
   Result r = run_on(a, Script().text("changed").key(kF3).key(kEnter));
   EXPECT_TRUE(r.script_exhausted);
   EXPECT_EQ(document(), a);
-  EXPECT_EQ(std::string(file_name), "doc.bin");
+  EXPECT_EQ(std::string(file_name.name()), "doc.bin");
   EXPECT_EQ(pointer_visible, 1);
   EXPECT_EQ(document_cover_depth(), 0) << "the loaded screen stays, uncovered";
   EXPECT_EQ(window_right(), 80);
@@ -118,7 +118,7 @@ TEST(FileDialogs, EnterOrEscWithNothingToDoPutsTheScreenBackQuietly) {
     Result r = c.named ? run_on(doc, s) : run({}, s);
     EXPECT_TRUE(r.script_exhausted);
     EXPECT_EQ(document(), before) << "no error window either";
-    EXPECT_EQ(std::string(file_name), c.named ? "doc.bin" : "");
+    EXPECT_EQ(std::string(file_name.name()), c.named ? "doc.bin" : "");
     EXPECT_EQ(read_file("doc.bin"), c.named ? doc : Screen{});
     EXPECT_EQ(dir.names(), c.named ? std::set<std::string>{"doc.bin"} : std::set<std::string>{});
     EXPECT_EQ(cursor(), (Place{7, 6}));
@@ -132,7 +132,7 @@ TEST(FileDialogs, ATypedNameIsLoadedAsTyped) {
   write_file("PIC.BIN", c);
   run_on(pattern(7), Script().key(kF3).text("Pic.Bin").key(kEnter));
   EXPECT_EQ(document(), b);
-  EXPECT_EQ(std::string(file_name), "Pic.Bin");
+  EXPECT_EQ(std::string(file_name.name()), "Pic.Bin");
   EXPECT_EQ(document_cover_depth(), 0) << "the loaded screen stays, uncovered";
   EXPECT_TRUE(pc::video.cursor_visible);
   EXPECT_EQ(pointer_visible, 1);
@@ -147,7 +147,7 @@ TEST(FileDialogs, ATypedNameIsSavedAsTypedAndTheFileHoldsTheDocument) {
   EXPECT_EQ(read_file("Out.Bin"), before);
   EXPECT_EQ(document(), before);
   EXPECT_EQ(dir.names(), (std::set<std::string>{"Out.Bin", "doc.bin"}));
-  EXPECT_EQ(std::string(file_name), "Out.Bin");
+  EXPECT_EQ(std::string(file_name.name()), "Out.Bin");
   EXPECT_EQ(read_file("doc.bin"), doc);
 }
 
@@ -243,7 +243,7 @@ TEST(FileDialogs, FailureUnderATypedNameIsReported) {
 
     run_on(doc, then(s, Script().text("k")));
     EXPECT_EQ(document(), doc);
-    EXPECT_EQ(std::string(file_name), "doc.bin");
+    EXPECT_EQ(std::string(file_name.name()), "doc.bin");
     EXPECT_EQ(dir.names(), (std::set<std::string>{"Pic.Bin", "doc.bin"}));
     EXPECT_EQ(cursor(), (Place{9, 22}));
   }
@@ -298,7 +298,7 @@ TEST(FileDialogs, TheNameFieldTakes33Characters) {
   run_on(doc, Script().key(kF2).text(k36).key(kEnter));
   EXPECT_EQ(dir.names(), (std::set<std::string>{k36.substr(0, 33), "doc.bin"}));
   EXPECT_EQ(read_file(k36.substr(0, 33)), doc);
-  EXPECT_EQ(std::string(file_name), k36.substr(0, 33));
+  EXPECT_EQ(std::string(file_name.name()), k36.substr(0, 33));
 }
 
 TEST(FileDialogs, EscInTheFieldLeavesEverythingAsItWas) {
@@ -312,7 +312,7 @@ TEST(FileDialogs, EscInTheFieldLeavesEverythingAsItWas) {
     Result r = run_on(doc, then(typing, Script().key(d.key).text("xy").key(kEsc)));
     EXPECT_TRUE(r.script_exhausted);
     EXPECT_EQ(document(), before);
-    EXPECT_EQ(std::string(file_name), "doc.bin");
+    EXPECT_EQ(std::string(file_name.name()), "doc.bin");
     EXPECT_EQ(read_file("doc.bin"), doc);
     EXPECT_EQ(read_file("xy"), pattern(18));
     EXPECT_EQ(cursor(), (Place{5, 4}));
@@ -331,7 +331,7 @@ TEST(FileDialogs, AUsedNameIsShownTheNextTime) {
     write_file("New.Bin", pattern(20));
     run_on(pattern(21), Script().key(c.first.key).text("New.Bin").key(kEnter).key(c.next.key));
     EXPECT_EQ(row_text(11, 31, 64), "New.Bin" + std::string(27, ' '));
-    EXPECT_EQ(std::string(file_name), "New.Bin");
+    EXPECT_EQ(std::string(file_name.name()), "New.Bin");
   }
 }
 
@@ -385,7 +385,7 @@ TEST(FileDialogs, ATypedNameIsTheUsersEncodingOnDisk) {
   run_on(doc, Script().key(kF2).text(typed).key(kEnter));
   EXPECT_EQ(dir.names(), (std::set<std::string>{"doc.bin", on_disk}));
   EXPECT_EQ(read_file(on_disk), doc);
-  EXPECT_EQ(std::string(file_name), on_disk);
+  EXPECT_EQ(std::string(file_name.name()), on_disk);
 
   // Loaded back by the same typed name, and shown as typed next time.
   Screen other = pattern(26);
@@ -428,7 +428,7 @@ TEST(FileDialogs, ATypedNameWithAControlCharacterIsRefused) {
     std::string m = message(d, "a?b");
     EXPECT_TRUE(error_window_open());
     EXPECT_EQ(text_at(19, 13, m.size()), m);
-    EXPECT_EQ(std::string(file_name), "doc.bin");
+    EXPECT_EQ(std::string(file_name.name()), "doc.bin");
     EXPECT_EQ(dir.names(), (std::set<std::string>{std::string("a\x01" "b"), "doc.bin"}));
     EXPECT_EQ(read_file("a\x01" "b"), pattern(28)) << "neither loaded nor written";
     run_on(doc, Script().key(d.key).text("a").key(ctrl('a')).text("b").key(kEnter).text("k"));

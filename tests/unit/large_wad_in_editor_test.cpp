@@ -1,7 +1,8 @@
 // The editor on a WAD of 1 GiB: its screen loaded and saved back in a few
 // MB, measured in a child process whose peak resident size starts from
 // where the child is; a lump of the same size written in place, another
-// lump streaming the file through the safe save.
+// lump streaming the file through the safe save, which reads none of the
+// file's holes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,7 +52,20 @@ void make_big_wad(const std::string& path) {
 struct Measured {
   int result = -1;    // the call's
   long growth_kb = -1;  // of the peak resident size over the call
+  long long read_bytes = -1;  // what the call's reads brought in (rchar)
 };
+
+// The bytes this process has read so far, as the kernel counts them; -1
+// where it does not say.
+long long bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  for (std::string key; io >> key;) {
+    long long value = 0;
+    io >> value;
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
 
 // The call in a child process: its peak resident size is reset to what it
 // holds then, so that only the call's own growth counts.
@@ -66,9 +81,12 @@ Measured in_child(const std::function<int()>& call) {
     if (fd >= 0) close(fd);
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
+    long long read_before = bytes_read_so_far();
     m.result = call();
+    long long read_after = bytes_read_so_far();
     getrusage(RUSAGE_SELF, &after);
     if (reset) m.growth_kb = after.ru_maxrss - before.ru_maxrss;
+    if (read_before >= 0 && read_after >= 0) m.read_bytes = read_after - read_before;
     if (write(pipe_fds[1], &m, sizeof m) != sizeof m) _exit(2);
     _exit(0);
   }
@@ -132,6 +150,8 @@ TEST_F(LargeWadInEditor, ASaveIntoANewLumpStreamsTheFileThrough) {
   struct stat st = stat_of(wad);
   EXPECT_NE(st.st_ino, inode) << "rewritten through the safe save";
   EXPECT_LT(st.st_blocks * 512, 64 << 20) << "the holes stay holes";
+  ASSERT_GE(m.read_bytes, 0) << "the kernel does not count this process's reads";
+  EXPECT_LT(m.read_bytes, 16 << 20) << "the holes are skipped, never read";
 
   // The directory, read back without reading the file: both old lumps
   // where they were, the new one after them.

@@ -92,7 +92,7 @@ TEST(MadeUpName, F2EnterAsksBeforeWritingOverAnotherFileOfThatName) {
     open_then(o, then(save, Script().text("n")));
     EXPECT_EQ(read_file("keep.bin"), other);
     EXPECT_EQ(document(), typed);
-    EXPECT_STREQ(file_name, "keep.bin");
+    EXPECT_STREQ(file_name.name(), "keep.bin");
     EXPECT_EQ(cursor(), (Place{7, 3}));
     EXPECT_EQ(dir.names(), names);
     // And typing goes on where it was.
@@ -139,7 +139,7 @@ TEST(MadeUpName, OtherNamesAreSavedAsBefore) {
     Result r = run({"keep.ans"}, c.keys);
     EXPECT_TRUE(r.script_exhausted);
     EXPECT_FALSE(question_open());
-    EXPECT_STREQ(file_name, c.document_name);
+    EXPECT_STREQ(file_name.name(), c.document_name);
     EXPECT_EQ(read_file(c.document_name), document());
     EXPECT_EQ(read_file("keep.ans"), bytes_of("plain art\r\n"));
   }

@@ -67,7 +67,7 @@ TEST(ModeLoop, ACopyComesBackAfterLoadsAndModeChanges) {
     run_on(a, c.script);
     // The pointer's mark is not part of the copy.
     EXPECT_EQ(document(), a);
-    EXPECT_EQ(std::string(file_name), "b.bin");
+    EXPECT_EQ(std::string(file_name.name()), "b.bin");
   }
 }
 

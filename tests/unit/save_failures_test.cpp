@@ -101,7 +101,7 @@ void saves_fail_and_the_editor_goes_on(const std::string& dir, const std::set<st
     for (int col = 19; col < 19 + static_cast<int>(m.size()); ++col) EXPECT_EQ(attr_at(col, 13), 79) << col;
     EXPECT_EQ(read_file(pic), old);
     EXPECT_EQ(names_in(dir), left) << "no temporary file left behind";
-    EXPECT_EQ(std::string(file_name), "doc.bin");
+    EXPECT_EQ(std::string(file_name.name()), "doc.bin");
 
     // A key ends the error window; the next one types, a save elsewhere
     // works and the editor quits as ever.
@@ -188,7 +188,7 @@ TEST_F(SaveFailures, SomeoneElsesLinkInASharedFolder) {
   const std::string m = "The file shared/theirs.bin could not be saved!";
   EXPECT_EQ(text_at(19, 13, m.size()), m);
   EXPECT_EQ(read_file("target.bin"), pattern(1));
-  EXPECT_EQ(std::string(file_name), "doc.bin");
+  EXPECT_EQ(std::string(file_name.name()), "doc.bin");
   EXPECT_EQ(names_in("shared"), (std::set<std::string>{"mine.bin", "theirs.bin"}));
   EXPECT_EQ(fs::read_symlink("shared/theirs.bin"), target);
 
@@ -197,7 +197,7 @@ TEST_F(SaveFailures, SomeoneElsesLinkInASharedFolder) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file("target.bin"), want);
   EXPECT_TRUE(fs::is_symlink("shared/mine.bin"));
-  EXPECT_EQ(std::string(file_name), "shared/mine.bin");
+  EXPECT_EQ(std::string(file_name.name()), "shared/mine.bin");
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ class HistoryTest : public layer::LayerTest {
     for (int i = 0; i < pc::kVideoBytes; ++i) pc::video.bytes[i] = static_cast<uint8_t>(i * 3 + seed * 17 + 1);
     close_step();
   }
-  static char name[kHistoryNameSize];
+  static FileName name;
 };
 
-char HistoryTest::name[kHistoryNameSize];
+FileName HistoryTest::name;
 
 TEST_F(HistoryTest, AStepKeepsEachChangedCellOnce) {
   // A stroke that rests on a cell rewrites it on every pass: still one cell.
@@ -210,7 +210,7 @@ class LoadStepTest : public HistoryTest {
     b = (dir / "b.bin").string();
     std::ofstream(a) << "a";
     std::ofstream(b) << "bb";
-    std::strcpy(name, a.c_str());
+    name.set_name(a.c_str());
     remember_file(a.c_str());
     set_document_baseline(pc::video.bytes);
   }
@@ -224,7 +224,7 @@ class LoadStepTest : public HistoryTest {
     fill_pattern(seed);
     set_document_baseline(pc::video.bytes);
     remember_file(path.c_str());
-    std::strcpy(name, path.c_str());
+    name.set_name(path.c_str());
     close_load_step(name);
   }
   static Bytes baseline() {
@@ -253,14 +253,14 @@ TEST_F(LoadStepTest, UndoAndRedoSwapTheFileWithTheScreen) {
 
   ASSERT_TRUE(undo());
   EXPECT_EQ(video_bytes(), before);
-  EXPECT_EQ(std::string(name), a);
+  EXPECT_EQ(std::string(name.name()), a);
   EXPECT_EQ(baseline(), before);
   EXPECT_TRUE(remembers(a));
   EXPECT_EQ(changed_on_disk(a.c_str()), 0);
 
   ASSERT_TRUE(redo());
   EXPECT_EQ(video_bytes(), loaded);
-  EXPECT_EQ(std::string(name), b);
+  EXPECT_EQ(std::string(name.name()), b);
   EXPECT_EQ(baseline(), loaded);
   EXPECT_TRUE(remembers(b));
 }
@@ -269,11 +269,11 @@ TEST_F(LoadStepTest, ALoadOfTheSameScreenIsStillAStep) {
   Bytes doc = video_bytes();
   open_load_step(name);
   remember_file(b.c_str());
-  std::strcpy(name, b.c_str());
+  name.set_name(b.c_str());
   close_load_step(name);
   ASSERT_EQ(undoable_steps(), 1);
   ASSERT_TRUE(undo());
-  EXPECT_EQ(std::string(name), a);
+  EXPECT_EQ(std::string(name.name()), a);
   EXPECT_EQ(video_bytes(), doc);
 }
 
@@ -295,7 +295,7 @@ TEST_F(LoadStepTest, ASaveMadeSinceStaysWithItsSideOfTheLoad) {
   remember_file(a.c_str());
   ASSERT_TRUE(redo());
   ASSERT_TRUE(undo());
-  EXPECT_EQ(std::string(name), a);
+  EXPECT_EQ(std::string(name.name()), a);
   EXPECT_EQ(baseline(), saved) << "a.bin holds what was saved, not what was loaded once";
   EXPECT_EQ(changed_on_disk(a.c_str()), 0) << "the file is as this editor last wrote it";
 

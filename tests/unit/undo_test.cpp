@@ -69,17 +69,17 @@ TEST(Undo, EachKindOfStepComesBackAndGoesAgain) {
     ASSERT_EQ(differences(before, doc), std::vector<Place>{(Place{5, 5})});
     run_on(doc, then(prior(), c.action));
     Screen after = document();
-    std::string name_after = file_name;
+    std::string name_after = file_name.name();
     EXPECT_EQ(name_after, c.name_after);
 
     run_on(doc, then(prior(), c.action).key(kUndo));
     if (c.is_step) {
       EXPECT_NE(after, before) << "the step changed something";
       EXPECT_EQ(document(), before);
-      EXPECT_EQ(std::string(file_name), "doc.bin");
+      EXPECT_EQ(std::string(file_name.name()), "doc.bin");
       run_on(doc, then(prior(), c.action).key(kUndo).key(kRedo));
       EXPECT_EQ(document(), after);
-      EXPECT_EQ(std::string(file_name), name_after);
+      EXPECT_EQ(std::string(file_name.name()), name_after);
     } else {
       // No step: Alt-Z takes back the 'q' typed before.
       Screen want = after;
@@ -105,7 +105,7 @@ TEST(Undo, AllTheStepsOfASessionGoBackAndComeAgain) {
   for (int i = 0; i < 5; ++i) back.key(kUndo);
   run_on(doc, back);
   EXPECT_EQ(document(), doc);
-  EXPECT_EQ(std::string(file_name), "doc.bin");
+  EXPECT_EQ(std::string(file_name.name()), "doc.bin");
   EXPECT_EQ(undoable_steps(), 0);
   back.key(kUndo);
   run_on(doc, back);
@@ -113,7 +113,7 @@ TEST(Undo, AllTheStepsOfASessionGoBackAndComeAgain) {
   for (int i = 0; i < 5; ++i) back.key(kRedo);
   run_on(doc, back);
   EXPECT_EQ(document(), end);
-  EXPECT_EQ(std::string(file_name), "b.bin");
+  EXPECT_EQ(std::string(file_name.name()), "b.bin");
 }
 
 TEST(Undo, ANewChangeDropsWhatCouldBeRedone) {
@@ -173,7 +173,7 @@ TEST(Undo, WithNothingToUndoOrRedoTheKeysDoNothing) {
       if (*mode) s.ctrl_key(*mode);
       run_on(doc, s.key(key).key(key));
       EXPECT_EQ(document(), doc);
-      EXPECT_EQ(std::string(file_name), "doc.bin");
+      EXPECT_EQ(std::string(file_name.name()), "doc.bin");
     }
   }
 }

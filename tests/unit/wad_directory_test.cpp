@@ -117,7 +117,15 @@ TEST(WadDirectory, OtherSizesAndAppendsKeepEveryOtherLumpAndTheOrder) {
     const wad::Lump& screen_lump = after.lumps[index < 0 ? after.lumps.size() - 1 : 1];
     EXPECT_STREQ(screen_lump.name, "ENDOOM");
     EXPECT_EQ(lump_bytes(out, screen_lump), edited);
-    EXPECT_TRUE(std::equal(file.begin() + 12, file.end(), out.begin() + 12)) << "old bytes stay in place";
+    // No dead gap: the header, the lumps kept (A, B, and the old ENDOOM
+    // beside an added one), the new data and the directory.
+    size_t kept = index < 0 ? 6 : 4;
+    EXPECT_EQ(out.size(), 12 + kept + edited.size() + after.lumps.size() * 16);
+    EXPECT_TRUE(std::equal(file.begin() + 12, file.begin() + 15, out.begin() + 12)) << "A stays in place";
+    if (index < 0) {
+      EXPECT_TRUE(std::equal(file.begin() + 12, file.begin() + dir.offset, out.begin() + 12))
+          << "beside an added lump every old lump stays in place";
+    }
   }
 }
 
@@ -139,7 +147,7 @@ TEST(WadDirectory, LumpNames) {
 
 // What a save writes: in place for a lump that keeps its size, otherwise
 // the old file streamed through with only the header, the data and the
-// directory new, whatever the file's size.
+// directory new, whatever the file's size, and no dead gap left.
 TEST(WadRebuild, ALumpOfTheSameSizeIsWrittenInPlace) {
   auto file = build_wad("PWAD", {{"A", {1, 2, 3}}, {"ENDOOM", screen(1)}, {"B", {7}}});
   wad::Directory dir;
@@ -157,13 +165,22 @@ TEST(WadRebuild, ALumpSharingItsBytesOrOfAnotherSizeIsRewritten) {
   ASSERT_TRUE(wad::read_directory(file.data(), file.size(), dir));
   dir.lumps[1].offset = 100;  // B lies inside ENDOOM
   dir.lumps[1].size = 10;
-  for (auto [index, size] : {std::pair{0, size_t{4000}}, {1, size_t{4000}}, {-1, size_t{4000}}, {0, size_t{3999}}}) {
+  // The old bytes that stay: everything after the header but the old
+  // directory (32 bytes) and, where no other lump shares them, the
+  // replaced lump's: of ENDOOM only B's 10 bytes stay, and the old byte
+  // of B that the directory no longer names.
+  struct Case {
+    int index;
+    size_t size;
+    uint64_t kept;
+  };
+  for (auto [index, size, kept] : {Case{0, 4000, 11}, {1, 4000, 4001}, {-1, 4000, 4001}, {0, 3999, 11}}) {
     SCOPED_TRACE(index);
     wad::Rebuild plan = wad::plan_rebuild(dir, file.size(), index, "NEW", size);
     ASSERT_TRUE(plan.fits);
     EXPECT_FALSE(plan.in_place);
     size_t count = dir.lumps.size() + (index < 0 ? 1 : 0);
-    EXPECT_EQ(plan.size, file.size() + size + count * 16);
+    EXPECT_EQ(plan.size, 12 + kept + size + count * 16);
     uint64_t new_bytes = 0, old_bytes = 0;
     for (const wad::Piece& piece : wad::rebuild_pieces(plan, screen(2).data())) {
       (piece.data ? new_bytes : old_bytes) += piece.size;
@@ -172,7 +189,7 @@ TEST(WadRebuild, ALumpSharingItsBytesOrOfAnotherSizeIsRewritten) {
       }
     }
     EXPECT_EQ(new_bytes, 12 + size + count * 16) << "only the header, the data and the directory are new";
-    EXPECT_EQ(old_bytes, file.size() - 12);
+    EXPECT_EQ(old_bytes, kept);
   }
 }
 

@@ -88,7 +88,7 @@ TEST(WadInEditor, ADamagedWadIsRefusedByTheWindowsAndKept) {
     Result r = run({"doc.bin"}, Script().key(row.key).text(row.typed).key(kEnter));
     EXPECT_TRUE(r.script_exhausted) << "waiting in the error window";
     EXPECT_EQ(message_shown(row.message.size()), row.message);
-    EXPECT_EQ(std::string(file_name), "doc.bin");
+    EXPECT_EQ(std::string(file_name.name()), "doc.bin");
     EXPECT_EQ(read_file("bad.wad"), bad);
     EXPECT_EQ(dir.names(), (std::set<std::string>{"bad.wad", "doc.bin"}));
   }
@@ -106,7 +106,7 @@ TEST(WadInEditor, ALumpThatHoldsSomethingElseIsNotSavedOver) {
     std::string m = "The file g.wad:" + lump + " could not be saved!";
     EXPECT_EQ(message_shown(m.size()), m);
     EXPECT_EQ(read_file("g.wad"), before);
-    EXPECT_EQ(std::string(file_name), "doc.bin");
+    EXPECT_EQ(std::string(file_name.name()), "doc.bin");
   }
   EXPECT_EQ(dir.names(), (std::set<std::string>{"doc.bin", "g.wad"}));
 }
@@ -128,7 +128,7 @@ TEST_P(BlankWad, OpensBlankAndGetsEndoomOnSave) {
   EXPECT_TRUE(r.script_exhausted) << "editing: " << r.out;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(document(), cleared_screen());
-  EXPECT_EQ(std::string(file_name), row.name);
+  EXPECT_EQ(std::string(file_name.name()), row.name);
   EXPECT_FALSE(document_changed()) << "the blank screen is what was loaded";
   EXPECT_EQ(changed_on_disk(row.name), 0);
   Screen touched = before;
@@ -158,7 +158,7 @@ TEST_P(BlankWad, StillFailsToLoadInTheWindow) {
   EXPECT_TRUE(r.script_exhausted);
   std::string m = std::string("The file ") + row.name + " could not be loaded!";
   EXPECT_EQ(message_shown(m.size()), m);
-  EXPECT_EQ(std::string(file_name), "doc.bin");
+  EXPECT_EQ(std::string(file_name.name()), "doc.bin");
 
   // Opened blank, Enter in the load window leaves it as it was, no message.
   const Script typing = Script().click(5, 6).text("hi");
@@ -167,7 +167,7 @@ TEST_P(BlankWad, StillFailsToLoadInTheWindow) {
   r = run({row.name}, then(typing, Script().key(kF3).key(kEnter)));
   EXPECT_TRUE(r.script_exhausted);
   EXPECT_EQ(document(), edited);
-  EXPECT_EQ(std::string(file_name), row.name);
+  EXPECT_EQ(std::string(file_name.name()), row.name);
   EXPECT_EQ(read_file(row.name), before);
 }
 

@@ -42,7 +42,7 @@ class FrameTest : public layer::LayerTest {
     fill_pattern(3);
     mouse_show();
     document = support::document();
-    std::strcpy(file_name, "pic.bin");
+    file_name.set_name("pic.bin");
     pc::set_hang_up_handler(write_emergency_copy);
     err = std::tmpfile();
     pc::set_standard_streams(nullptr, err);

@@ -306,7 +306,7 @@ TEST(Windows, ErrorWindowGoesAwayOnAKeyOrAPress) {
     // The press ended the error window; text editing never saw it.
     EXPECT_EQ(cursor(), (Place{10, 4}));
     EXPECT_TRUE(pc::video.cursor_visible);
-    EXPECT_EQ(std::string(file_name), "doc.bin");
+    EXPECT_EQ(std::string(file_name.name()), "doc.bin");
   }
 }
 

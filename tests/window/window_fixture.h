@@ -241,7 +241,7 @@ class WindowRun {
     std::string why;
     started_ = window::WindowHost::start_video(why);
     if (!started_) ADD_FAILURE() << why;
-    host_ = std::make_unique<ScriptedWindowHost>(window::Settings{scale, file_name});
+    host_ = std::make_unique<ScriptedWindowHost>(window::Settings{scale, file_name.name()});
     host_->steps.push_back([](ScriptedWindowHost&) { type(" "); });
   }
   ~WindowRun() {
