@@ -12,6 +12,7 @@
 #include "pc/machine.h"
 #include "screen/escaped_text.h"
 #include "screen/file_io.h"
+#include "wad/wad_file.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void take_user_glyph_sets() {
   if (read) {
     text.resize(static_cast<size_t>(size));
     size_t got = 0;
-    read = read_up_to(fd, reinterpret_cast<uint8_t*>(text.data()), text.size(), got);
+    read = wad::read_up_to(fd, 0, reinterpret_cast<uint8_t*>(text.data()), text.size(), got);
     text.resize(got);
   }
   close(fd);

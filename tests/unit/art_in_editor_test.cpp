@@ -207,10 +207,10 @@ TEST(ArtInEditor, AnXBinCutShortOpensWithTheCellsItHas) {
   Result r = run({"cut.xb"}, Script());
   EXPECT_TRUE(r.script_exhausted);
   EXPECT_EQ(document(), want);
-  EXPECT_STREQ(file_name, "cut.bin");
+  EXPECT_STREQ(file_name.name(), "cut.bin");
   run({"doc.bin"}, Script().key(kF3).text("cut.xb").key(kEnter));
   EXPECT_EQ(document(), want);
-  EXPECT_STREQ(file_name, "cut.bin");
+  EXPECT_STREQ(file_name.name(), "cut.bin");
 }
 
 }  // namespace
