@@ -1,19 +1,14 @@
 #include "app/program.h"
 
-
 #include "app/mode_loop.h"
 #include "app/start_up.h"
 #include "console/console.h"
+#include "modes/commands.h"
+#include "modes/modes_state.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/colours.h"
-#include "screen/document_baseline.h"
-#include "screen/document_cover.h"
-#include "screen/file_record.h"
-#include "screen/made_up_name.h"
-#include "screen/undo_history.h"
-#include "modes/commands.h"
-#include "modes/modes_state.h"
+#include "screen/screen_state.h"
 #include "ui/ui_state.h"
 #include "ui/windows.h"
 
@@ -30,20 +25,17 @@ int vellumix_main(int argc, char** argv) {
   return 0;
 }
 
-// Every folder's state, each reset by its own owner.
+// Every folder's state, each reset by its own owner: the design's globals,
+// then each folder's state of the run.
 void reset_editor_state() {
   pc::reset_machine();
   reset_console();
   reset_mouse_services();
   reset_colours();
-  reset_document_covers();
-  reset_document_baseline();
-  forget_file();
-  forget_made_up_name();
   reset_start_up();
   reset_commands();
   reset_windows();
-  reset_undo_history();
+  screen_state.reset();
   ui_state.reset();
   modes_state.reset();
 }

@@ -4,21 +4,22 @@
 
 #include "screen/screen_image.h"
 #include "screen/document_cover.h"
+#include "screen/screen_state.h"
 
 namespace {
 
-ScreenImage baseline;
-bool known = false;
+uint8_t* const baseline = screen_state.baseline.image;
+bool& known = screen_state.baseline.known;
 
 }  // namespace
 
 void set_document_baseline(const uint8_t* image) {
-  std::memcpy(baseline, image, sizeof baseline);
+  std::memcpy(baseline, image, sizeof screen_state.baseline.image);
   known = true;
 }
 
 bool copy_document_baseline(uint8_t* out) {
-  if (known) std::memcpy(out, baseline, sizeof baseline);
+  if (known) std::memcpy(out, baseline, sizeof screen_state.baseline.image);
   return known;
 }
 
@@ -27,7 +28,7 @@ bool document_changed() {
   if (!known) return true;
   ScreenImage document;
   copy_document(document);
-  return std::memcmp(document, baseline, sizeof baseline) != 0;
+  return std::memcmp(document, baseline, sizeof screen_state.baseline.image) != 0;
 }
 
 void reset_document_baseline() { known = false; }

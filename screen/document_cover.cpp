@@ -6,12 +6,13 @@
 
 #include "pc/mouse_driver.h"
 #include "screen/screen_image.h"
+#include "screen/screen_state.h"
 
 namespace {
 
-constexpr int kMaxDepth = 16;
-const uint8_t* covers[kMaxDepth];
-int depth = 0;
+constexpr int kMaxDepth = ScreenState::Covers::kMostOpen;
+const uint8_t** const covers = screen_state.covers.saved;
+int& depth = screen_state.covers.depth;
 
 // A window left open or closed twice would name a stale buffer as the
 // document; better to stop at the slip than to write the wrong copy later.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "screen/screen_state.h"
 #include "wad/wad_directory.h"
 
 namespace {
@@ -16,9 +17,7 @@ struct Identity {
   timespec modified;
 };
 
-bool remembered = false;
-std::string remembered_path;
-Identity remembered_identity;
+ScreenState::FileRecord& record = screen_state.file;
 
 // The file a name stands for: itself, or the WAD of FILE:LUMP when no file
 // has the whole name.
@@ -34,16 +33,23 @@ bool identify(const char* path, Identity& id) {
 }  // namespace
 
 void remember_file(const char* path) {
-  remembered = identify(path, remembered_identity);
-  remembered_path = remembered ? path : "";
+  Identity id;
+  record.known = identify(path, id);
+  record.path = record.known ? path : "";
+  if (record.known) {
+    record.device = id.device;
+    record.inode = id.inode;
+    record.size = id.size;
+    record.modified = id.modified;
+  }
 }
 
 int changed_on_disk(const char* path) {
-  if (!remembered || remembered_path != path) return 0;
+  if (!record.known || record.path != path) return 0;
   Identity now;
   // A file removed meanwhile holds nothing that a save could overwrite.
   if (!identify(path, now)) return 0;
-  const Identity& was = remembered_identity;
+  const ScreenState::FileRecord& was = record;
   return now.device != was.device || now.inode != was.inode || now.size != was.size ||
                  now.modified.tv_sec != was.modified.tv_sec || now.modified.tv_nsec != was.modified.tv_nsec
              ? 1
@@ -51,17 +57,17 @@ int changed_on_disk(const char* path) {
 }
 
 void forget_file() {
-  remembered = false;
-  remembered_path.clear();
+  record.known = false;
+  record.path.clear();
 }
 
 void recall_remembered_file(RememberedFile& out) {
   std::memset(&out, 0, sizeof out);
   // Every name the editor remembers is one it opened, so it fits.
-  out.known = remembered && remembered_path.size() < sizeof out.path;
+  out.known = record.known && record.path.size() < sizeof out.path;
   if (!out.known) return;
-  std::memcpy(out.path, remembered_path.c_str(), remembered_path.size() + 1);
-  const Identity& id = remembered_identity;
+  std::memcpy(out.path, record.path.c_str(), record.path.size() + 1);
+  const ScreenState::FileRecord& id = record;
   out.device = id.device;
   out.inode = id.inode;
   out.size = id.size;
@@ -85,9 +91,12 @@ void put_back_remembered_file(const RememberedFile& in) {
     forget_file();
     return;
   }
-  remembered = true;
-  remembered_path = in.path;
-  remembered_identity = {in.device, in.inode, in.size, in.modified};
+  record.known = true;
+  record.path = in.path;
+  record.device = in.device;
+  record.inode = in.inode;
+  record.size = in.size;
+  record.modified = in.modified;
 }
 
 bool same_remembered_file(const RememberedFile& a, const RememberedFile& b) {

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "screen/screen_state.h"
+
 namespace {
 
-std::string made_up;
+std::string& made_up = screen_state.made_up_name;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "screen/undo_history.h"
 
 #include <cstring>
+#include <deque>
 
 #include "mouse/mouse.h"
 #include "pc/video.h"
@@ -10,104 +11,24 @@
 #include "screen/document_cover.h"
 #include "screen/file_record.h"
 #include "screen/made_up_name.h"
+#include "screen/screen_state.h"
 
 namespace {
 
-// The steps lie one after another in a ring of bytes, each framed by its
-// length at both ends so that undo can walk back and redo forward:
-//   length (4), kind (1), cursor before and after (4), cell count (2),
-//   the cells (6 each: index 2, before 2, after 2),
-//   for a load the file it swaps (FileSide), length (4).
-constexpr size_t kHeaderBytes = 11;
-constexpr size_t kCellBytes = 6;
-constexpr size_t kLengthBytes = 4;
+UndoSteps& history = screen_state.history;
+UndoStepUnderWay& under_way = screen_state.step_under_way;
 
-constexpr uint8_t kTyping = 1;
-constexpr uint8_t kLoad = 2;
 
-struct FileSide {
-  FileName name;
-  RememberedFile record;
-  bool name_made_up;
-  bool baseline_known;
-  ScreenImage baseline;
-};
 
-uint8_t ring[kHistoryBytes];
-// Positions count on for ever; a byte's place in the ring is its position
-// modulo the ring's size. Steps from oldest to done can be undone, from
-// done to end redone.
-uint64_t oldest = 0, done = 0, end = 0;
-int undoable = 0, redoable = 0;
-
-bool step_open = false;
-uint8_t open_kind = 0;
-int open_col = 0, open_row = 0;
-ScreenImage opened;
-FileSide opened_side;
-
-void put_bytes(uint64_t at, const void* data, size_t n) {
-  size_t place = static_cast<size_t>(at % kHistoryBytes);
-  size_t first = n < kHistoryBytes - place ? n : kHistoryBytes - place;
-  std::memcpy(ring + place, data, first);
-  std::memcpy(ring, static_cast<const uint8_t*>(data) + first, n - first);
-}
-
-void get_bytes(uint64_t at, void* out, size_t n) {
-  size_t place = static_cast<size_t>(at % kHistoryBytes);
-  size_t first = n < kHistoryBytes - place ? n : kHistoryBytes - place;
-  std::memcpy(out, ring + place, first);
-  std::memcpy(static_cast<uint8_t*>(out) + first, ring, n - first);
-}
-
-uint32_t length_at(uint64_t at) {
-  uint32_t length;
-  get_bytes(at, &length, sizeof length);
-  return length;
-}
-
-struct Header {
-  uint32_t length;
-  uint8_t kind;
-  uint8_t before_col, before_row, after_col, after_row;
-  uint16_t cells;
-};
-
-void put_header(uint64_t at, const Header& h) {
-  uint8_t bytes[kHeaderBytes];
-  std::memcpy(bytes, &h.length, 4);
-  bytes[4] = h.kind;
-  bytes[5] = h.before_col;
-  bytes[6] = h.before_row;
-  bytes[7] = h.after_col;
-  bytes[8] = h.after_row;
-  std::memcpy(bytes + 9, &h.cells, 2);
-  put_bytes(at, bytes, sizeof bytes);
-}
-
-Header get_header(uint64_t at) {
-  uint8_t bytes[kHeaderBytes];
-  get_bytes(at, bytes, sizeof bytes);
-  Header h;
-  std::memcpy(&h.length, bytes, 4);
-  h.kind = bytes[4];
-  h.before_col = bytes[5];
-  h.before_row = bytes[6];
-  h.after_col = bytes[7];
-  h.after_row = bytes[8];
-  std::memcpy(&h.cells, bytes + 9, 2);
-  return h;
-}
-
-void capture_side(FileSide& side, const FileName& name) {
-  side = FileSide{};
+void capture_side(UndoFileSide& side, const FileName& name) {
+  side = UndoFileSide{};
   side.name = name;
   recall_remembered_file(side.record);
   side.name_made_up = is_made_up_name(side.name.name());
   side.baseline_known = copy_document_baseline(side.baseline);
 }
 
-void apply_side(const FileSide& side, FileName& name) {
+void apply_side(const UndoFileSide& side, FileName& name) {
   name = side.name;
   put_back_remembered_file(side.record);
   if (side.name_made_up) {
@@ -122,159 +43,132 @@ void apply_side(const FileSide& side, FileName& name) {
   }
 }
 
-bool same_side(const FileSide& a, const FileSide& b) {
+bool same_side(const UndoFileSide& a, const UndoFileSide& b) {
   return std::strcmp(a.name.name(), b.name.name()) == 0 && same_remembered_file(a.record, b.record) &&
-         a.name_made_up == b.name_made_up &&
-         a.baseline_known == b.baseline_known &&
+         a.name_made_up == b.name_made_up && a.baseline_known == b.baseline_known &&
          (!a.baseline_known || std::memcmp(a.baseline, b.baseline, sizeof a.baseline) == 0);
 }
 
-void drop_oldest() {
-  oldest += length_at(oldest);
-  --undoable;
-}
-
-void begin(uint8_t kind, int col, int row) {
-  if (step_open) close_step();
-  copy_document(opened);
-  step_open = true;
-  open_kind = kind;
-  open_col = col;
-  open_row = row;
+void begin(UndoStepKind kind, int col, int row) {
+  if (under_way.open) close_step();
+  copy_document(under_way.opened);
+  under_way.open = true;
+  under_way.kind = kind;
+  under_way.col = col;
+  under_way.row = row;
 }
 
 void finish(int col, int row, const FileName* name) {
-  if (!step_open) return;
-  step_open = false;
+  if (!under_way.open) return;
+  under_way.open = false;
   ScreenImage now;
   copy_document(now);
-  static uint8_t changes[pc::kCells * kCellBytes];
+  static UndoCell changes[pc::kCells];
   uint16_t count = 0;
   for (int i = 0; i < pc::kCells; ++i) {
-    const uint8_t* was = opened + i * 2;
+    const uint8_t* was = under_way.opened + i * 2;
     const uint8_t* is = now + i * 2;
     if (was[0] == is[0] && was[1] == is[1]) continue;
-    uint8_t* change = changes + count * kCellBytes;
-    uint16_t index = static_cast<uint16_t>(i);
-    std::memcpy(change, &index, 2);
-    change[2] = was[0];
-    change[3] = was[1];
-    change[4] = is[0];
-    change[5] = is[1];
-    ++count;
+    changes[count++] = {static_cast<uint16_t>(i), {was[0], was[1]}, {is[0], is[1]}};
   }
-  uint8_t kind = open_kind;
-  // Only a load's own close knows the name it compares.
-  if (!name) kind &= static_cast<uint8_t>(~kLoad);
-  if (kind & kLoad) {
-    static FileSide after;
-    capture_side(after, *name);
-    if (same_side(opened_side, after)) kind &= static_cast<uint8_t>(~kLoad);
+  UndoStepKind kind = under_way.kind;
+  // Only a load's own close knows the name it compares; a load that
+  // changed no file is its cells alone.
+  if (kind == UndoStepKind::Load) {
+    static UndoFileSide after;
+    if (name) capture_side(after, *name);
+    if (!name || same_side(under_way.side, after)) kind = UndoStepKind::Change;
   }
-  if (count == 0 && !(kind & kLoad)) return;
+  if (count == 0 && kind != UndoStepKind::Load) return;
 
-  size_t length = kHeaderBytes + count * kCellBytes + ((kind & kLoad) ? sizeof(FileSide) : 0) + kLengthBytes;
-  end = done;
-  redoable = 0;
-  while (done + length - oldest > kHistoryBytes) drop_oldest();
-  Header h{static_cast<uint32_t>(length), kind, static_cast<uint8_t>(open_col), static_cast<uint8_t>(open_row),
-           static_cast<uint8_t>(col), static_cast<uint8_t>(row), count};
-  uint64_t at = done;
-  put_header(at, h);
-  at += kHeaderBytes;
-  put_bytes(at, changes, count * kCellBytes);
-  at += count * kCellBytes;
-  if (kind & kLoad) {
-    put_bytes(at, &opened_side, sizeof opened_side);
-    at += sizeof opened_side;
-  }
-  put_bytes(at, &h.length, kLengthBytes);
-  done = end = done + length;
-  ++undoable;
+  UndoStep step{kind, static_cast<uint8_t>(under_way.col), static_cast<uint8_t>(under_way.row), static_cast<uint8_t>(col),
+            static_cast<uint8_t>(row), count};
+  history.drop_redoable();
+  while (!history.steps.empty() && history.bytes + cost_of(step) > kHistoryBytes) history.drop_oldest();
+  history.steps.push_back(step);
+  history.cells.insert(history.cells.end(), changes, changes + count);
+  if (kind == UndoStepKind::Load) history.sides.push_back(under_way.side);
+  history.bytes += cost_of(step);
+  history.done = history.steps.size();
+  history.cells_done = history.cells.size();
+  history.sides_done = history.sides.size();
 }
 
 // Writes each cell's value from before (undo) or after (redo) the step,
 // with the pointer hidden; a load's file is swapped with the current one,
 // so that a save made since on either side of the load stays with that
 // side.
-void apply(uint64_t start, bool forward, FileName& name, int& col, int& row) {
-  Header h = get_header(start);
-  uint64_t at = start + kHeaderBytes;
+void apply(const UndoStep& step, size_t first_cell, UndoFileSide* side, bool forward, FileName& name, int& col, int& row) {
   bool shown = pointer_visible != 0;
   mouse_hide();
-  for (uint16_t i = 0; i < h.cells; ++i, at += kCellBytes) {
-    uint8_t change[kCellBytes];
-    get_bytes(at, change, sizeof change);
-    uint16_t index;
-    std::memcpy(&index, change, 2);
-    const uint8_t* cell = forward ? change + 4 : change + 2;
-    put_cell(index % pc::kColumns + 1, index / pc::kColumns + 1, cell[0], cell[1]);
+  for (size_t i = first_cell; i < first_cell + step.cells; ++i) {
+    const UndoCell& change = history.cells[i];
+    const Cell& cell = forward ? change.after : change.before;
+    put_cell(change.index % pc::kColumns + 1, change.index / pc::kColumns + 1, cell.ch, cell.attr);
   }
   if (shown) mouse_show();
-  if (h.kind & kLoad) {
-    static FileSide kept, current;
-    get_bytes(at, &kept, sizeof kept);
+  if (side) {
+    static UndoFileSide current;
     capture_side(current, name);
-    put_bytes(at, &current, sizeof current);
-    apply_side(kept, name);
+    apply_side(*side, name);
+    *side = current;
   }
-  if (h.kind & kTyping) {
-    col = forward ? h.after_col : h.before_col;
-    row = forward ? h.after_row : h.before_row;
+  if (step.kind == UndoStepKind::Typing) {
+    col = forward ? step.after_col : step.before_col;
+    row = forward ? step.after_row : step.before_row;
   }
 }
 
 }  // namespace
 
-void open_step() { begin(0, 0, 0); }
+void open_step() { begin(UndoStepKind::Change, 0, 0); }
 
 void open_typing_step(int col, int row) {
-  if (step_open && (open_kind & kTyping)) return;
-  begin(kTyping, col, row);
+  if (typing_step_open()) return;
+  begin(UndoStepKind::Typing, col, row);
 }
 
-bool typing_step_open() { return step_open && (open_kind & kTyping); }
+bool typing_step_open() { return under_way.open && under_way.kind == UndoStepKind::Typing; }
 
 void open_load_step(const FileName& name) {
-  begin(kLoad, 0, 0);
-  capture_side(opened_side, name);
+  begin(UndoStepKind::Load, 0, 0);
+  capture_side(under_way.side, name);
 }
 
-void close_step() { finish(open_col, open_row, nullptr); }
+void close_step() { finish(under_way.col, under_way.row, nullptr); }
 
 void close_typing_step(int col, int row) { finish(col, row, nullptr); }
 
 void close_load_step(const FileName& name) { finish(0, 0, &name); }
 
 bool undo_step(FileName& name, int& col, int& row) {
-  if (step_open) close_step();
-  if (done == oldest) return false;
-  uint64_t start = done - length_at(done - kLengthBytes);
-  apply(start, false, name, col, row);
-  done = start;
-  --undoable;
-  ++redoable;
+  if (under_way.open) close_step();
+  UndoSteps& h = history;
+  if (h.done == 0) return false;
+  const UndoStep& step = h.steps[--h.done];
+  h.cells_done -= step.cells;
+  UndoFileSide* side = step.kind == UndoStepKind::Load ? &h.sides[--h.sides_done] : nullptr;
+  apply(step, h.cells_done, side, false, name, col, row);
   return true;
 }
 
 bool redo_step(FileName& name, int& col, int& row) {
-  if (step_open) close_step();
-  if (done == end) return false;
-  uint64_t start = done;
-  done += length_at(start);
-  apply(start, true, name, col, row);
-  --redoable;
-  ++undoable;
+  if (under_way.open) close_step();
+  UndoSteps& h = history;
+  if (h.done == h.steps.size()) return false;
+  const UndoStep& step = h.steps[h.done++];
+  size_t first = h.cells_done;
+  h.cells_done += step.cells;
+  UndoFileSide* side = step.kind == UndoStepKind::Load ? &h.sides[h.sides_done++] : nullptr;
+  apply(step, first, side, true, name, col, row);
   return true;
 }
 
-int undoable_steps() { return undoable; }
-int redoable_steps() { return redoable; }
-size_t history_bytes() { return static_cast<size_t>(end - oldest); }
+int undoable_steps() { return static_cast<int>(history.done); }
+int redoable_steps() { return static_cast<int>(history.steps.size() - history.done); }
+size_t history_bytes() { return history.bytes; }
 
 void reset_undo_history() {
-  oldest = done = end = 0;
-  undoable = redoable = 0;
-  step_open = false;
-  open_kind = 0;
+  history = UndoSteps();
+  under_way = UndoStepUnderWay();
 }
