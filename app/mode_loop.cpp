@@ -2,6 +2,8 @@
 
 #include "console/console.h"
 #include "modes/commands.h"
+#include "modes/modes_state.h"
+#include "modes/status_clicks.h"
 #include "modes/mouse_mode.h"
 #include "modes/text_mode.h"
 #include "mouse/mouse.h"
@@ -10,6 +12,8 @@
 namespace {
 
 void enter(EditMode mode) {
+  modes_state.text_editing = false;
+  modes_state.mode = mode;
   if (const auto run = mouse_mode(mode).enter) run();
 }
 
@@ -73,6 +77,7 @@ void mode_loop(FileName& name) {
       if (const ModeCover* cover = mouse_mode(mode).cover) cover->put_on();
       continue;
     }
+    if (serve_status_click()) continue;
     if (current.cover != nullptr) current.cover->follow_pointer();
     // Closing the window here asks the quit question, as Esc does.
     pc::idle(pc::OnClose::Esc);

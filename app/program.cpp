@@ -2,6 +2,7 @@
 
 #include "app/mode_loop.h"
 #include "app/start_up.h"
+#include "app/status_source.h"
 #include "console/console.h"
 #include "modes/commands.h"
 #include "modes/modes_state.h"
@@ -20,6 +21,7 @@ int vellumix_main(int argc, char** argv) {
     return 1;
   }
   start_up(file_name);
+  pc::set_status_source(gather_status);
   mode_loop(file_name);
   restore_dos_screen();
   return 0;

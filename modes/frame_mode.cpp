@@ -76,4 +76,22 @@ void frame_drag() {
 }
 
 
-const MouseMode kFrameMode{.mode = EditMode::Frame, .name = "FRAME", .press = frame_drag};
+namespace {
+
+// ┌ or ╔, or the brush itself.
+uint8_t style_glyph() {
+  switch (modes_state.frame_style) {
+    case FrameStyle::Single:
+      return kSingle.top_left;
+    case FrameStyle::Double:
+      return kDouble.top_left;
+    case FrameStyle::Brush:
+      break;
+  }
+  return static_cast<uint8_t>(modes_state.brush_character);
+}
+
+}  // namespace
+
+const MouseMode kFrameMode{
+    .mode = EditMode::Frame, .name = "FRAME", .press = frame_drag, .setting_glyph = style_glyph};

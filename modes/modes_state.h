@@ -4,6 +4,7 @@
 #pragma once
 
 #include "modes/glyph_sets.h"
+#include "modes/mouse_mode.h"
 #include "modes/rubber_band.h"
 #include "pc/video.h"
 #include "screen/screen_image.h"
@@ -36,6 +37,11 @@ struct ModesState {
   LiftedBlock block;
   // Alt-1 ... Alt-0, Alt-minus and Alt-equals.
   GlyphSets glyph_sets = built_in_glyph_sets();
+  // Where the editor is, as the status row shows it: text editing and its
+  // cell, or the mouse mode.
+  bool text_editing = true;
+  int text_col = 1, text_row = 1;
+  EditMode mode = EditMode::Box;
 
   void reset();
 };

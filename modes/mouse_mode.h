@@ -33,6 +33,9 @@ struct MouseMode {
   void (*enter)() = nullptr;
   void (*leave)() = nullptr;
   const ModeCover* cover = nullptr;
+  // The mode's own setting as one glyph for the status row (the frame
+  // style); null for none.
+  uint8_t (*setting_glyph)() = nullptr;
 };
 
 // The record of each mode.

@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "modes/commands.h"
+#include "modes/modes_state.h"
+#include "modes/status_clicks.h"
 #include "modes/typing.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
@@ -136,10 +138,13 @@ EditMode text_mode(FileName& name) {
   int16_t col = 1, row = 1;
   PasteLines lines;
   Run run = Run::None;
+  modes_state.text_editing = true;
   for (;;) {
     bring_onto_screen(col, row);
     set_cursor_shape(CursorShape::Normal);
     go_to(col, row);
+    modes_state.text_col = col;
+    modes_state.text_row = row;
 
     while (!key_waiting()) {
       if (mouse_pressed_since(Button::Either)) {
@@ -149,7 +154,9 @@ EditMode text_mode(FileName& name) {
         col = static_cast<int16_t>(c);
         row = static_cast<int16_t>(r);
         go_to(col, row);
-      } else {
+        modes_state.text_col = col;
+        modes_state.text_row = row;
+      } else if (!serve_status_click()) {
         // Closing the window here asks the quit question, as Esc does.
         pc::idle(pc::OnClose::Esc);
       }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/status_row.h"
+
 namespace pc {
 
 struct Video;
@@ -16,6 +18,11 @@ class Host {
   virtual const char* no_pointing_device_reason() { return nullptr; }
   // Show video memory and the hardware cursor.
   virtual void draw(const Video& video) = 0;
+  // Whether the host shows the program's state (a status row, a title).
+  virtual bool wants_status() { return false; }
+  // The status row as the next draw is to show it, told just before that
+  // draw when the host wants it.
+  virtual void show_status(const StatusState& state) { (void)state; }
   // Block until input has been handed to pc (through the take_* calls of
   // pc/machine.h) or until the clock reaches deadline_ms; a negative deadline
   // waits for input only. Returns whether any input was handed over.

@@ -21,6 +21,9 @@ bool close_is_esc = false;  // inside an idle(OnClose::Esc)
 bool servicing = false;
 bool in_hang_up_hook = false;
 int ending_status = -1;  // end_program's, once it began
+StatusSource status_source = nullptr;
+bool status_press_pending = false;
+StatusClick status_press{};
 std::FILE* out_stream = nullptr;
 std::FILE* err_stream = nullptr;
 
@@ -47,6 +50,8 @@ void reset_machine() {
   servicing = false;
   in_hang_up_hook = false;
   ending_status = -1;
+  status_source = nullptr;
+  status_press_pending = false;
 }
 
 namespace {
@@ -95,14 +100,46 @@ void service_signals() {
 bool signal_pending() { return !servicing && (break_pending || hang_up_status >= 0 || close_status >= 0); }
 bool break_copy_due() { return copy_due_now; }
 
+namespace {
+
+// The frame: the status row as the program's state is now, then video
+// memory.
+void draw_frame() {
+  if (status_source != nullptr && current_host->wants_status()) {
+    StatusState state{};
+    status_source(state);
+    current_host->show_status(state);
+  }
+  current_host->draw(video);
+}
+
+}  // namespace
+
+void set_status_source(StatusSource source) { status_source = source; }
+
+void take_status_press(int col, int button) {
+  status_press = {status_target(col), button};
+  status_press_pending = status_press.target.kind != StatusTarget::Kind::Nothing;
+}
+
+bool take_status_click(StatusClick& out) {
+  if (!status_press_pending) return false;
+  status_press_pending = false;
+  out = status_press;
+  return true;
+}
+
 // A draw may hand over a signal the host noted meanwhile; it is acted on
 // before anything waits.
 void idle(OnClose on_close) {
   // A break handler's own waits inside this one say for themselves.
   bool outer = close_is_esc;
   close_is_esc = on_close == OnClose::Esc;
+  // Only the editing loops (the waits whose Esc asks the quit question)
+  // take a press on the status row; in a window or a drag it is dropped.
+  if (!close_is_esc) status_press_pending = false;
   service_signals();
-  current_host->draw(video);
+  draw_frame();
   service_signals();
   while (!current_host->wait(-1)) service_signals();
   service_signals();
@@ -115,7 +152,7 @@ void wait_for_key() {
 
 void pause_ms(unsigned ms) {
   service_signals();
-  current_host->draw(video);
+  draw_frame();
   service_signals();
   int64_t deadline = current_host->now_ms() + ms;
   while (current_host->now_ms() < deadline) {
@@ -128,7 +165,7 @@ int64_t now_ms() { return current_host->now_ms(); }
 // The screen is shown before the speaker sounds, so the first frame never
 // waits for a sound device to open.
 void tone_on(unsigned hz) {
-  current_host->draw(video);
+  draw_frame();
   service_signals();
   current_host->tone_on(hz);
 }

@@ -53,6 +53,20 @@ bool signal_pending();
 // While the break handler runs: whether its break is due the emergency copy.
 bool break_copy_due();
 
+// The program's state for the status row, asked before each frame.
+using StatusSource = void (*)(StatusState& state);
+void set_status_source(StatusSource source);
+// Host side: a press of a button (0 left, 1 right) on a column of the
+// status row. Only the editing loops act on one (take_status_click); a
+// wait anywhere else drops it.
+void take_status_press(int col, int button);
+struct StatusClick {
+  StatusTarget target;
+  int button;
+};
+// The press on the status row waiting, taken.
+bool take_status_click(StatusClick& out);
+
 // Give the terminal back, flush standard output, leave with this status.
 [[noreturn]] void end_program(int status);
 // The host lost what it shows the program on, found in the main flow (not

@@ -23,9 +23,13 @@ class ScriptedHost final : public support::TestHost {
   ScriptedHost(const Script& s, const Options& o) : script_(s) {
     device = o.pointing_device;
     reason_ = o.no_pointing_device_reason;
+    status_row_ = o.status_row;
     if (o.answer_banner) script_.groups.insert(script_.groups.begin(), {banner_key()});
   }
   const char* no_pointing_device_reason() override { return reason_; }
+  bool wants_status() override { return status_row_; }
+  void show_status(const pc::StatusState& state) override { status = state; }
+  std::optional<pc::StatusState> status;
 
  private:
   bool next_input() override {
@@ -60,6 +64,9 @@ class ScriptedHost final : public support::TestHost {
       case Input::Kind::HangUp:
         pc::take_hang_up(in.status);
         break;
+      case Input::Kind::StatusPress:
+        pc::take_status_press(in.col, in.button);
+        break;
     }
   }
   static Input banner_key() {
@@ -69,6 +76,7 @@ class ScriptedHost final : public support::TestHost {
   }
   Script script_;
   const char* reason_ = nullptr;
+  bool status_row_ = false;
   size_t next_ = 0;
 };
 
@@ -194,6 +202,13 @@ Script& Script::click(int col, int row, int button) {
   if (!was) apart();
   return *this;
 }
+Script& Script::status_click(int col, int button) {
+  Input in{Input::Kind::StatusPress};
+  in.col = col;
+  in.button = button;
+  add(in);
+  return *this;
+}
 Script& Script::brk() {
   add(Input{Input::Kind::Break});
   return *this;
@@ -270,6 +285,7 @@ Result run(const std::vector<std::string>& args, const Script& s, const Options&
   result.draws = host.draws;
   result.clock_ms = host.clock;
   result.gave_back = host.gave_back;
+  result.status_row = host.status;
   pc::install_host(nullptr);
   return result;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/status_row.h"
 #include "tests/support/test_host.h"
 
 namespace script {
@@ -27,7 +28,7 @@ uint16_t alt(char letter);
 uint16_t key_for(char ch);
 
 struct Input {
-  enum class Kind { Key, Move, Press, Release, Break, HangUp } kind;
+  enum class Kind { Key, Move, Press, Release, Break, HangUp, StatusPress } kind;
   uint16_t word = 0;
   uint8_t shift = 0;
   uint8_t paste = 0;        // pc::kPasted, pc::kPasteStart
@@ -61,6 +62,8 @@ class Script {
   Script& press(int button);
   Script& release(int button);
   Script& click(int col, int row, int button = 0);      // move, press, release together
+  // A press on a column of the status row, as a host that shows one hands it over.
+  Script& status_click(int col, int button = 0);
   Script& brk();
   // A break sent by another process: the emergency copy is due first.
   Script& outside_brk();
@@ -95,6 +98,8 @@ struct Options {
   // A key is typed for the start-up banner before the script begins, so a
   // script starts in text editing. Tests of the banner itself turn it off.
   bool answer_banner = true;
+  // The host shows a status row: the program tells it its state.
+  bool status_row = false;
 };
 
 struct Result {
@@ -106,6 +111,8 @@ struct Result {
   int draws = 0;
   int64_t clock_ms = 0;
   bool gave_back = false;
+  // What the status row showed last, with a status row.
+  std::optional<pc::StatusState> status_row;
 };
 
 // Runs the editor with these arguments (without the program name) from fresh
