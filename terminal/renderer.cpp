@@ -153,7 +153,7 @@ void Renderer::move_to(int col, int row, std::string& out) {
   cursor_row_ = row;
 }
 
-void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& frame_out) {
+void Renderer::frame(const pc::Video& video, const uint8_t* status_row, bool blink_shown, std::string& frame_out) {
   // The body is built apart, then sent bare or wrapped by its size.
   std::string& out = body_;
   out.clear();
@@ -169,9 +169,11 @@ void Renderer::frame(const pc::Video& video, bool blink_shown, std::string& fram
   const bool phase_changed = blink_shown != last_blink_shown_;
   last_blink_shown_ = blink_shown;
 
-  for (int row = 1; row <= kRows; ++row) {
+  const int rows = status_row != nullptr ? kDrawnRows : kRows;
+  if (status_row == nullptr) row_blinks_[kDrawnRows - 1] = false;
+  for (int row = 1; row <= rows; ++row) {
     const int base = (row - 1) * kColumns * 2;
-    const uint8_t* raw = video.bytes + base;
+    const uint8_t* raw = row <= kRows ? video.bytes + base : status_row;
     // A row whose bytes are as last time looks as last time, unless it
     // blinks and the phase turned.
     const bool same_bytes = std::memcmp(raw, last_video_ + base, kColumns * 2) == 0;

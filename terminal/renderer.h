@@ -16,7 +16,10 @@ class Renderer {
   // Appends to out what brings the terminal from the last frame to this one.
   // blink_shown: the phase in which blinking cells show their glyph.
   // Appends nothing when nothing changed.
-  void frame(const pc::Video& video, bool blink_shown, std::string& out);
+  void frame(const pc::Video& video, bool blink_shown, std::string& out) { frame(video, nullptr, blink_shown, out); }
+  // The same with a status row of 80 cells (character, attribute) on the
+  // row under the canvas; null for none.
+  void frame(const pc::Video& video, const uint8_t* status_row, bool blink_shown, std::string& out);
   // The next frame is drawn whole (after a resize, resume or notice).
   void invalidate();
   // Whether any cell of the last frame has its blink bit set (the host
@@ -44,11 +47,14 @@ class Renderer {
   bool blinking_ = false;
   // The video memory of the last frame and its blink phase: rows that
   // didn't change are passed over whole.
-  uint8_t last_video_[pc::kVideoBytes] = {};
+  // The canvas's rows and the status row under them.
+  static constexpr int kDrawnRows = pc::kRows + 1;
+  static constexpr size_t kDrawnBytes = pc::kVideoBytes + pc::kColumns * 2;
+  uint8_t last_video_[kDrawnBytes] = {};
   bool last_blink_shown_ = true;
-  bool row_blinks_[pc::kRows] = {};
+  bool row_blinks_[kDrawnRows] = {};
   std::string body_;  // the frame being built, kept to reuse its storage
-  uint8_t shown_[pc::kVideoBytes];  // glyph and effective attribute on screen
+  uint8_t shown_[kDrawnBytes];  // glyph and effective attribute on screen
   // Where the terminal's cursor is (1-based); 0 when not known, as after
   // writing column 80, where terminals differ.
   int cursor_col_ = 0, cursor_row_ = 0;

@@ -484,4 +484,36 @@ TEST(Renderer, InvalidateRedrawsWhole) {
   EXPECT_EQ(t.lines_scrolled_off(), 0);
 }
 
+// The status row under the canvas: drawn on row 26 with the canvas, then
+// only where it changed, and the canvas is drawn as without it.
+TEST(Renderer, TheStatusRowStandsUnderTheCanvasAndChangesAlone) {
+  vt::Screen t(80, 26);
+  Renderer r(ColourDepth::TrueColour);
+  pc::Video v = blank_video(0x1F);
+  uint8_t status[pc::kColumns * 2];
+  for (int c = 0; c < pc::kColumns; ++c) {
+    status[c * 2] = static_cast<uint8_t>('a' + c % 26);
+    status[c * 2 + 1] = 0x70;
+  }
+  std::string out;
+  r.frame(v, status, true, out);
+  t.feed(out);
+  expect_screen(t, ColourDepth::TrueColour, v, true);
+  for (int c = 0; c < pc::kColumns; ++c) {
+    ASSERT_EQ(t.cell(c, 25).code(), static_cast<char32_t>('a' + c % 26)) << c;
+    ASSERT_TRUE(shows_colour(ColourDepth::TrueColour, t.cell(c, 25).bg, 7)) << c;
+  }
+  // One cell of it changes: that cell alone is sent.
+  status[(40 - 1) * 2] = '7';
+  out.clear();
+  r.frame(v, status, true, out);
+  EXPECT_LE(out.size(), 12u) << out;
+  t.feed(out);
+  EXPECT_EQ(t.cell(39, 25).code(), U'7');
+  // Nothing changed: nothing is sent.
+  out.clear();
+  r.frame(v, status, true, out);
+  EXPECT_EQ(out, "");
+}
+
 }  // namespace
