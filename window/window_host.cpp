@@ -1,6 +1,5 @@
 #include "window/window_host.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +10,6 @@
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "sound/speaker.h"
-#include "terminal/hand_over.h"
-#include "terminal/signals.h"
 #include "vga/text_raster.h"
 #include "window/clipboard_paste.h"
 #include "window/display_lost.h"
@@ -291,57 +288,20 @@ void WindowHost::paste_clipboard() {
   pending_.insert(pending_.end(), events.begin(), events.end());
 }
 
-// Breaks and hang-ups go to pc, which acts on them at its next query or
-// wait; a suspend stops the process until it is continued.
-void WindowHost::act_on_signals() {
-  namespace signals = term::signals;
-  unsigned noted = signals::take();
-  if (noted & signals::kEnding) {
-    pc::take_hang_up(128 + signals::ending_signal());
-    return;
-  }
-  if (noted & signals::kBreak) pc::take_break(true);
-  if (noted & signals::kSuspend) {
-    signals::stop_self();
-    signals::forget(signals::kContinue);
-  }
-  if (noted & (signals::kSuspend | signals::kContinue)) {
-    redraw_whole();
-    needs_present_ = true;
-  }
-}
-
-// As the terminal host hands over: every key at once, but the program sees
-// each mouse event on a pass of its own; a key that finds the keyboard
-// buffer full waits for the next wait when something was taken before it.
-bool WindowHost::hand_over_pending(bool& stop) {
-  bool handed = false;
-  while (!pending_.empty()) {
-    InputEvent event = pending_.front();
-    term::HandOver result = term::hand_over(event);
-    if (result == term::HandOver::KeyboardFull && handed) {
-      stop = true;
-      break;
-    }
-    pending_.pop_front();
-    if (result == term::HandOver::Taken) {
-      handed = true;
-      if (event.kind != InputEvent::Kind::Key && !pending_.empty()) {
-        stop = true;
-        break;
-      }
-    }
-  }
-  return handed;
+bool WindowHost::next(InputEvent& event) {
+  if (pending_.empty()) return false;
+  event = pending_.front();
+  pending_.pop_front();
+  return true;
 }
 
 bool WindowHost::wait(int64_t deadline_ms) {
   if (pc::signal_pending()) return true;
   // Waiting on the user alone: no sound device stays open meanwhile.
   if (deadline_ms < 0) speaker::settle();
-  bool stop = false;
-  bool handed = hand_over_pending(stop);
-  if (stop || pc::signal_pending()) return true;
+  term::Pass pass = pass_.run(*this);
+  if (pass == term::Pass::Stop || pc::signal_pending()) return true;
+  bool handed = pass == term::Pass::Handed;
   for (;;) {
     int64_t now = now_ms();
     if (needs_present_ || (phase_due_ >= 0 && now >= phase_due_)) {
@@ -362,19 +322,14 @@ bool WindowHost::wait(int64_t deadline_ms) {
     }
     take_event(event);
     while (SDL_PollEvent(&event)) take_event(event);
-    if (hand_over_pending(stop)) handed = true;
-    if (stop || pc::signal_pending()) return true;
+    pass = pass_.run(*this);
+    if (pass == term::Pass::Stop || pc::signal_pending()) return true;
+    if (pass == term::Pass::Handed) handed = true;
   }
 }
 
 void WindowHost::tone_on(unsigned hz) { speaker::tone_on(hz); }
 void WindowHost::tone_off() { speaker::tone_off(); }
-
-int64_t WindowHost::now_ms() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 void WindowHost::give_back() {
   if (display_lost()) return;
