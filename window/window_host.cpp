@@ -13,6 +13,7 @@
 #include "vga/text_raster.h"
 #include "window/clipboard_paste.h"
 #include "window/display_lost.h"
+#include "window/sdl_video.h"
 #include "window/signal_wake.h"
 #include "window/window_title.h"
 
@@ -60,24 +61,25 @@ bool WindowHost::start_video(std::string& why) {
     why = "no display to open a window on (DISPLAY is not set)";
     return false;
   }
+  if (!load_sdl_video(why)) return false;
   // Break, hang-up and suspend are the program's own; without a joystick
   // or sensor subsystem open, SDL's event wait truly sleeps.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The picture is drawn pixel for pixel into the window's own surface: no
   // graphics library is loaded to copy it there.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // An X display alone: the X server it names, and no other driver's try.
-  if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) sdl.SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* display = std::getenv("DISPLAY");
     why = std::string("the display ") + (display && *display ? std::string(display) + " " : "") +
-          "would not open: " + SDL_GetError();
+          "would not open: " + sdl.GetError();
     return false;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = sdl.GetCurrentVideoDriver();
   bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (unseen && !set("SDL_VIDEODRIVER")) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
     why = std::string("the display would not open: SDL found only its ") + driver + " driver";
     return false;
   }
@@ -88,25 +90,25 @@ bool WindowHost::start_video(std::string& why) {
 WindowHost::WindowHost(const Settings& settings) : settings_(settings) {}
 
 WindowHost::~WindowHost() {
-  if (row_surface_) SDL_FreeSurface(row_surface_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (row_surface_) sdl.FreeSurface(row_surface_);
+  if (window_) sdl.DestroyWindow(window_);
+  sdl.QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool WindowHost::open_window() {
   int scale = settings_.scale;
   if (scale <= 0) {
     SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    if (sdl.GetDisplayUsableBounds(0, &usable) != 0) sdl.GetDisplayBounds(0, &usable);
     scale = fitting_scale(usable.w, usable.h);
   }
   scale = std::clamp(scale, 1, kMaxScale);
   title_ = window_title(settings_.file_name);
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
+  window_ = sdl.CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
                              kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
-  SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
-  SDL_StartTextInput();
+  sdl.SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
+  sdl.StartTextInput();
   wake_on_signals();
   clock_ = BlinkClock(now_ms());
   return true;
@@ -116,7 +118,7 @@ void WindowHost::draw(const pc::Video& video) {
   video_ = &video;
   if (!window_ && !failed_ && !open_window()) {
     failed_ = true;
-    std::fprintf(stderr, "vellumix: the window would not open: %s\n", SDL_GetError());
+    std::fprintf(stderr, "vellumix: the window would not open: %s\n", sdl.GetError());
     pc::take_hang_up(1);
   }
   present();
@@ -130,23 +132,23 @@ void WindowHost::present() {
   std::string title = window_title(settings_.file_name);
   if (title != title_) {
     title_ = title;
-    SDL_SetWindowTitle(window_, title_.c_str());
+    sdl.SetWindowTitle(window_, title_.c_str());
   }
   bool whole = false;
   if (!surface_) {
-    surface_ = SDL_GetWindowSurface(window_);
+    surface_ = sdl.GetWindowSurface(window_);
     if (!surface_) return;
     placement_ = place_picture(surface_->w, surface_->h);
-    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    sdl.FillRect(surface_, nullptr, sdl.MapRGB(surface_->format, 0, 0, 0));
     shown_.forget();
     whole = true;
   }
   const int cell_w = kCellWidth * placement_.scale, cell_h = kCellHeight * placement_.scale;
   const int row_w = kColumns * cell_w;
   if (!row_surface_ || row_surface_->w != row_w || row_surface_->h != cell_h) {
-    if (row_surface_) SDL_FreeSurface(row_surface_);
+    if (row_surface_) sdl.FreeSurface(row_surface_);
     row_pixels_.assign(static_cast<size_t>(row_w) * cell_h * 3, 0);
-    row_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(row_pixels_.data(), row_w, cell_h, 24, row_w * 3,
+    row_surface_ = sdl.CreateRGBSurfaceWithFormatFrom(row_pixels_.data(), row_w, cell_h, 24, row_w * 3,
                                                       SDL_PIXELFORMAT_RGB24);
     if (!row_surface_) return;
   }
@@ -176,13 +178,13 @@ void WindowHost::present() {
     }
     SDL_Rect from{span.first * cell_w, 0, (span.last - span.first + 1) * cell_w, cell_h};
     SDL_Rect to{placement_.x + from.x, placement_.y + row * cell_h, from.w, from.h};
-    SDL_BlitSurface(row_surface_, &from, surface_, &to);
+    sdl.UpperBlit(row_surface_, &from, surface_, &to);
     rects[count++] = to;
   }
   if (whole) {
-    SDL_UpdateWindowSurface(window_);
+    sdl.UpdateWindowSurface(window_);
   } else {
-    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+    sdl.UpdateWindowSurfaceRects(window_, rects, count);
   }
 }
 
@@ -201,7 +203,7 @@ void WindowHost::take_mouse(InputEvent::Kind kind, MouseButton button, int x, in
   // Over the picture the program's own pointer cell is the pointer.
   bool over = over_picture(placement_, x, y);
   if (over != pointer_hidden_) {
-    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+    sdl.ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
     pointer_hidden_ = over;
   }
   if (kind == InputEvent::Kind::MouseMove) {
@@ -274,17 +276,17 @@ void WindowHost::take_event(const SDL_Event& event) {
 }
 
 void WindowHost::toggle_full_screen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool full = (sdl.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdl.SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   redraw_whole();
   needs_present_ = true;
 }
 
 void WindowHost::paste_clipboard() {
-  char* text = SDL_GetClipboardText();
+  char* text = sdl.GetClipboardText();
   if (!text) return;
   std::vector<InputEvent> events = paste_events(text);
-  SDL_free(text);
+  sdl.free(text);
   pending_.insert(pending_.end(), events.begin(), events.end());
 }
 
@@ -314,14 +316,14 @@ bool WindowHost::wait(int64_t deadline_ms) {
     int64_t until = deadline_ms;
     if (phase_due_ >= 0 && (until < 0 || phase_due_ < until)) until = phase_due_;
     SDL_Event event;
-    int got = until < 0 ? SDL_WaitEvent(&event)
-                        : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(until - now, 1 << 30)));
+    int got = until < 0 ? sdl.WaitEvent(&event)
+                        : sdl.WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(until - now, 1 << 30)));
     if (!got) {
       if (wayland_connection_failed(window_)) end_run_without_display();
       continue;
     }
     take_event(event);
-    while (SDL_PollEvent(&event)) take_event(event);
+    while (sdl.PollEvent(&event)) take_event(event);
     pass = pass_.run(*this);
     if (pass == term::Pass::Stop || pc::signal_pending()) return true;
     if (pass == term::Pass::Handed) handed = true;
@@ -333,14 +335,14 @@ void WindowHost::tone_off() { speaker::tone_off(); }
 
 void WindowHost::give_back() {
   if (display_lost()) return;
-  if (pointer_hidden_) SDL_ShowCursor(SDL_ENABLE);
+  if (pointer_hidden_) sdl.ShowCursor(SDL_ENABLE);
   pointer_hidden_ = false;
 }
 
 // What the program said at its end (the emergency copy's name) is on
 // standard error already: nothing is shown that would hold the end up.
 void WindowHost::finish_run() {
-  if (window_ && !display_lost()) SDL_DestroyWindow(window_);
+  if (window_ && !display_lost()) sdl.DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
 }
