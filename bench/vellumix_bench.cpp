@@ -17,11 +17,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/frame_scan.h"
+#include "bench/loaded_libraries.h"
 #include "bench/pty_session.h"
 #include "bench/undo_memory.h"
 #include "screen/undo_history.h"
@@ -497,6 +499,11 @@ std::string frame_counts(const Measured& m) {
 
 struct StartUp {
   std::vector<double> frame_ms, quiet_ms, hwm_kb;
+  // Resident at the first frame less the libraries loaded since the start:
+  // the sound library, whose load the first tone begins just after that
+  // frame, may be under way by the time it is read.
+  std::vector<double> before_tone_kb;
+  std::set<std::string> linked;  // the program's own libraries
 };
 
 void start_once(const std::function<std::unique_ptr<Session>()>& spawn, bool framed, StartUp& r) {
@@ -506,6 +513,8 @@ void start_once(const std::function<std::unique_ptr<Session>()>& spawn, bool fra
     if (end) r.frame_ms.push_back(micros(*end - s->spawned()) / 1000);
     // Read at once: the editor loads its sound library only after this frame.
     r.hwm_kb.push_back(static_cast<double>(s->vm_hwm_kb()));
+    bench::Resident now = bench::resident(s->pid(), r.linked);
+    r.before_tone_kb.push_back(static_cast<double>(now.total_kb - now.loaded_kb));
   }
   // The banner's first blink comes 270 ms after the first frame.
   auto last = s->wait_quiet(100ms, 5000ms);
@@ -663,11 +672,14 @@ void run(const Config& cfg) {
   // ---- 4. start-up --------------------------------------------------------------------
   std::printf("start-up: %d runs of each ...\n", kStartRuns);
   std::fflush(stdout);
-  StartUp su_ours, su_vim, su_floor;
+  StartUp su_ours, su_vim, su_floor, su_before;
+  su_ours.linked = bench::linked_libraries(cfg.ours);
+  if (with_before) su_before.linked = bench::linked_libraries(cfg.before);
   for (int i = 0; i < kStartRuns; ++i) {
     start_once([&] { return spawn_ours(cfg, "vellumix start"); }, true, su_ours);
     if (with_vim) start_once([&] { return spawn_vim(cfg, "vim start"); }, false, su_vim);
     start_once([&] { return spawn_floor(cfg, "floor start"); }, true, su_floor);
+    if (with_before) start_once([&] { return spawn_ours(cfg, "vellumix before start", "", cfg.before); }, true, su_before);
   }
 
   // ---- report ------------------------------------------------------------------------------
@@ -710,6 +722,8 @@ void run(const Config& cfg) {
   Stats hw_ours = stats_of(su_ours.hwm_kb), hw_floor = stats_of(su_floor.hwm_kb);
   row("memory VmHWM at first frame, kB", fmt(0, hw_ours.median), "n/a", fmt(0, hw_floor.median), "",
       ratio(hw_ours.median, hw_floor.median));
+  Stats bt_ours = stats_of(su_ours.before_tone_kb);
+  row("resident before the first tone, kB", fmt(0, bt_ours.median), "n/a", "", "", "");
   const IdleCase* vim_idle = vim ? &idle.back() : nullptr;
   const IdleCase& floor_idle = idle[6];
   auto idle_cpu = [](const IdleCase* c) { return c ? fmt(2, c->after.stat_cpu_s - c->before.stat_cpu_s, " s") : std::string("n/a"); };
@@ -727,6 +741,15 @@ void run(const Config& cfg) {
     std::printf("  processor time per typed key: before %s us, after %s us; bytes per key: before %s, after %s\n",
                 fmt(1, cpu_key(t_before)).c_str(), fmt(1, cpu_key(&t_ours)).c_str(), fmt(2, per_key(t_before)).c_str(),
                 fmt(2, per_key(&t_ours)).c_str());
+    Stats st_before = stats_of(su_before.frame_ms), hw_before = stats_of(su_before.hwm_kb);
+    std::printf("  start-up to first frame, median: before %s ms (%s of vim's), after %s ms (%s of vim's): %s\n",
+                fmt(2, st_before.median).c_str(), ratio(st_before.median, sq_vim.median).c_str(),
+                fmt(2, st_ours.median).c_str(), ratio(st_ours.median, sq_vim.median).c_str(),
+                ratio(st_ours.median, st_before.median).c_str());
+    std::printf("  memory VmHWM at first frame, median: before %s kB, after %s kB; resident before the first tone: "
+                "before %s kB, after %s kB\n",
+                fmt(0, hw_before.median).c_str(), fmt(0, hw_ours.median).c_str(),
+                fmt(0, stats_of(su_before.before_tone_kb).median).c_str(), fmt(0, bt_ours.median).c_str());
   }
 
   std::printf("\nundo history, as it counts itself (ring of %zu MiB):\n", kHistoryBytes >> 20);
@@ -824,6 +847,13 @@ void run(const Config& cfg) {
             ratio(k_ours.median, k_before.median) + " (" + fmt(1, k_ours.median) + " vs " + fmt(1, k_before.median) +
                 " us)");
   }
+  if (with_vim) {
+    verdict(st_ours.median <= 0.75 * sq_vim.median, "start-up to the first frame at most 0.75x vim's",
+            ratio(st_ours.median, sq_vim.median) + " (" + fmt(2, st_ours.median) + " vs " + fmt(2, sq_vim.median) +
+                " ms)");
+  }
+  verdict(bt_ours.median <= 3072, "at most 3 MB resident before the first tone",
+          fmt(0, bt_ours.median) + " kB (VmHWM at the first frame " + fmt(0, hw_ours.median) + " kB)");
   verdict(k_ours.median <= 1.2 * k_floor.median, "key-to-frame median within 1.2x the floor",
           ratio(k_ours.median, k_floor.median) + " (" + fmt(1, k_ours.median) + " vs " +
               fmt(1, k_floor.median) + " us)");

@@ -79,12 +79,11 @@ void ToneTrack::render(std::span<int16_t> out, unsigned rate, int64_t now_ns) {
 #include <system_error>
 #include <thread>
 
+#include "sound/sdl_library.h"
+
 namespace speaker {
 namespace {
 
-// The sound library is loaded at the first tone: linked in, it and the
-// dozens of libraries it needs would be loaded before the first frame.
-constexpr const char* kLibrary = "libSDL2-2.0.so.0";
 constexpr unsigned kRate = 48000;
 constexpr Uint16 kBufferSamples = 480;  // 10 ms
 
@@ -129,17 +128,11 @@ int64_t now_ns() {
   return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
 }
 
-template <typename F>
-bool resolve(void* lib, const char* name, F& fn) {
-  void* sym = dlsym(lib, name);
-  if (!sym) return false;
-  std::memcpy(&fn, &sym, sizeof fn);
-  return true;
-}
+using sdl_library::resolve;
 
 bool load() {
   if (loaded) return true;
-  void* lib = dlopen(kLibrary, RTLD_LAZY | RTLD_LOCAL);
+  void* lib = sdl_library::handle();
   if (!lib) return false;
   bool ok = resolve(lib, "SDL_SetHint", sdl.SetHint) &&
             resolve(lib, "SDL_LogSetOutputFunction", sdl.LogSetOutputFunction) &&
@@ -150,10 +143,7 @@ bool load() {
             resolve(lib, "SDL_LockAudioDevice", sdl.LockAudioDevice) &&
             resolve(lib, "SDL_UnlockAudioDevice", sdl.UnlockAudioDevice) &&
             resolve(lib, "SDL_CloseAudioDevice", sdl.CloseAudioDevice);
-  if (!ok) {
-    dlclose(lib);
-    return false;
-  }
+  if (!ok) return false;
   loaded = true;
   return true;
 }

@@ -10,15 +10,16 @@
 #include <string>
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "pc/machine.h"
 #include "pc/video.h"
+#include "terminal/clock.h"
 #include "terminal/decoder.h"
-#include "terminal/hand_over.h"
+#include "terminal/hand_over_pass.h"
 #include "vga/palette.h"
 #include "terminal/renderer.h"
+#include "terminal/signal_actions.h"
 #include "terminal/signals.h"
 #include "sound/speaker.h"
 #include "terminal/timers.h"
@@ -64,14 +65,6 @@ const char* no_terminal_reason() {
   return nullptr;
 }
 
-// What handing over the decoded events came to, in rising order: a wait
-// keeps the most of what its passes found.
-enum class Pass {
-  Nothing,  // nothing reached pc
-  Handed,   // input reached pc; more may be taken in this wait
-  Stop,     // input reached pc; the rest waits for the program's next wait
-};
-
 // What one poll of the terminal and the wake-up pipe found.
 enum class Look {
   Quiet,        // the timeout ran out
@@ -81,7 +74,7 @@ enum class Look {
   Gone,         // the terminal can't be polled any more
 };
 
-class TerminalHost final : public pc::Host {
+class TerminalHost final : public pc::Host, InputSource, signals::Actions {
  public:
   TerminalHost() : renderer_(vga::choose_colour_depth(std::getenv("TERM"), std::getenv("COLORTERM"))) {}
 
@@ -102,11 +95,7 @@ class TerminalHost final : public pc::Host {
   void tone_on(unsigned hz) override { speaker::tone_on(hz); }
   void tone_off() override { speaker::tone_off(); }
 
-  int64_t now_ms() override {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-  }
+  int64_t now_ms() override { return monotonic_ms(); }
 
   void give_back() override { tty::give_back(); }
 
@@ -125,8 +114,15 @@ class TerminalHost final : public pc::Host {
     notice_shown_ = false;
   }
   void present();
-  void act_on_signals();
-  void suspend();
+  void act_on_signals() { signals::act_on(*this); }
+  // What a suspend, a continue and a resize do to the terminal.
+  bool before_stop() override;
+  void after_stop() override { tty::take_over(kIn, kOut); }
+  // Whoever had the terminal meanwhile may have changed its modes and its
+  // screen.
+  void continued() override { tty::reassert(); }
+  bool follows_size() const override { return true; }
+  void redraw() override;
   void read_size();
   // The notice stands in for the canvas: input would change what the user
   // can't see.
@@ -137,6 +133,11 @@ class TerminalHost final : public pc::Host {
     pc::take_hang_up(kHangUpStatus);
   }
   bool read_input();
+  // The decoded events, to pc or, while the notice stands in for the
+  // canvas, to what stands in for it.
+  bool next(InputEvent& event) override { return decoder_.next(event); }
+  bool pending() const override { return decoder_.pending(); }
+  HandOver give(const InputEvent& event) override;
   Pass hand_over_events();
   void ring_for_dropped_input();
   Look look(int timeout_ms);
@@ -154,9 +155,8 @@ class TerminalHost final : public pc::Host {
   bool blink_shown_ = true;
   int64_t blink_due_ = -1;
   int64_t escape_due_ = -1;
-  // A key that found the keyboard buffer full, kept for one more wait.
-  InputEvent held_key_{};
-  bool holding_key_ = false;
+  HandOverPass pass_;
+  bool ring_ = false;  // input was dropped that rings
   // When the last input was dropped that would ring (-1: none yet).
   int64_t dropped_at_ = -1;
   std::string out_;
@@ -212,45 +212,16 @@ void TerminalHost::present() {
   if (!out_.empty()) tty::write_all(kOut, out_, -1, signals::hang_up_pending);
 }
 
-// Breaks and hang-ups go to pc, which acts on them at its next query or
-// wait; the rest are the host's own.
-void TerminalHost::act_on_signals() {
-  unsigned noted = signals::take();
-  if (!noted) return;
-  if (noted & signals::kEnding) {
-    pc::take_hang_up(128 + signals::ending_signal());
-    return;  // no more drawing
-  }
-  if (noted & signals::kBreak) {
-    // The terminal sends no SIGINT while raw: this one came from another
-    // process, and the run it ends may hold unsaved work.
-    pc::take_break(true);
-  }
-  bool redraw = false;
-  if (noted & signals::kSuspend) {
-    suspend();
-    redraw = true;
-  } else if (noted & signals::kContinue) {
-    // Stopped from outside: whoever had the terminal meanwhile may have
-    // changed its modes and its screen.
-    tty::reassert();
-    redraw = true;
-  }
-  if (noted & signals::kResize) redraw = true;
-  if (redraw) {
-    read_size();
-    redraw_whole();
-    if (!pc::signal_pending()) present();
-  }
+bool TerminalHost::before_stop() {
+  if (!tty::taken_over()) return false;
+  tty::give_back();
+  return true;
 }
 
-void TerminalHost::suspend() {
-  if (!tty::taken_over()) return;
-  tty::give_back();
-  signals::stop_self();
-  // The continue that woke us is this resume, not a stop from outside.
-  signals::forget(signals::kContinue);
-  tty::take_over(kIn, kOut);
+void TerminalHost::redraw() {
+  read_size();
+  redraw_whole();
+  if (!pc::signal_pending()) present();
 }
 
 // Returns whether the read may have left more bytes behind.
@@ -267,44 +238,17 @@ bool TerminalHost::read_input() {
   return false;
 }
 
-// Hands every complete event to pc until one says the rest waits: after a
-// mouse event, or when a key found the keyboard buffer full after other
-// input was handed over.
+HandOver TerminalHost::give(const InputEvent& event) {
+  if (!canvas_hidden()) return hand_over(event);
+  HandOver result = hand_over_unseen(event);
+  if (result == HandOver::Ignored && drop_rings(event)) ring_ = true;
+  return result;
+}
+
 Pass TerminalHost::hand_over_events() {
-  Pass pass = Pass::Nothing;
-  bool ring = false;
-  InputEvent event;
-  while (holding_key_ || decoder_.next(event)) {
-    if (holding_key_) {
-      event = held_key_;
-      holding_key_ = false;
-    }
-    HandOver result;
-    if (canvas_hidden()) {
-      result = hand_over_unseen(event);
-      if (result == HandOver::Ignored && drop_rings(event)) ring = true;
-    } else {
-      result = hand_over(event);
-    }
-    if (result == HandOver::Taken) {
-      pass = Pass::Handed;
-      // The program polls the mouse: it sees each move, press and release
-      // on a pass of its own, in order, even when they came in one read.
-      if (event.kind != InputEvent::Kind::Key && decoder_.pending()) {
-        pass = Pass::Stop;
-        break;
-      }
-    } else if (result == HandOver::KeyboardFull && pass == Pass::Handed) {
-      held_key_ = event;
-      holding_key_ = true;
-      pass = Pass::Stop;
-      break;
-    }
-    // A key that finds the buffer full with nothing taken since the last
-    // wait is lost, as on a PC; keeping it would leave a program that waits
-    // for the mouse stuck behind it.
-  }
-  if (ring) ring_for_dropped_input();
+  ring_ = false;
+  Pass pass = pass_.run(*this);
+  if (ring_) ring_for_dropped_input();
   return pass;
 }
 

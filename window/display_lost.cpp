@@ -7,12 +7,16 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <type_traits>
 
 #include "pc/machine.h"
+#include "sound/sdl_library.h"
+#include "window/sdl_video.h"
 
 namespace window {
 namespace {
+
+static_assert(std::is_same_v<decltype(sdl.GetWindowWMInfo), decltype(&SDL_GetWindowWMInfo)>);
 
 std::atomic<bool> lost{false};
 
@@ -21,11 +25,9 @@ bool resolve(const char* library, const char* name, F& fn) {
   // Only a library SDL already loaded: the one its driver talks through.
   void* lib = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
   if (!lib) return false;
-  void* sym = dlsym(lib, name);
+  bool found = sdl_library::resolve(lib, name, fn);
   dlclose(lib);  // still loaded: SDL holds it
-  if (!sym) return false;
-  std::memcpy(&fn, &sym, sizeof fn);
-  return true;
+  return found;
 }
 
 // Xlib calls this in the thread whose request found the connection broken;
@@ -59,7 +61,7 @@ bool wayland_connection_failed(SDL_Window* window) {
   if (!window) return false;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+  if (!sdl.GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
   int (*get_error)(void*) = nullptr;
   if (!resolve("libwayland-client.so.0", "wl_display_get_error", get_error)) return false;
   return get_error(info.info.wl.display) != 0;

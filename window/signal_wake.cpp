@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "terminal/signals.h"
+#include "window/sdl_video.h"
 
 namespace window {
 namespace {
@@ -26,14 +27,14 @@ void watch(int fd, Uint32 type) {
     term::signals::drain();
     SDL_Event event{};
     event.type = type;
-    SDL_PushEvent(&event);
+    sdl.PushEvent(&event);
   }
 }
 
 void start() {
   int fd = term::signals::install();
   if (fd < 0) return;
-  Uint32 type = SDL_RegisterEvents(1);
+  Uint32 type = sdl.RegisterEvents(1);
   if (type == static_cast<Uint32>(-1)) return;
   // The watcher takes no signal: each reaches the main flow.
   sigset_t all, before;

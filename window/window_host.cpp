@@ -1,6 +1,5 @@
 #include "window/window_host.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,11 +10,10 @@
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "sound/speaker.h"
-#include "terminal/hand_over.h"
-#include "terminal/signals.h"
 #include "vga/text_raster.h"
 #include "window/clipboard_paste.h"
 #include "window/display_lost.h"
+#include "window/sdl_video.h"
 #include "window/signal_wake.h"
 #include "window/window_title.h"
 
@@ -63,24 +61,25 @@ bool WindowHost::start_video(std::string& why) {
     why = "no display to open a window on (DISPLAY is not set)";
     return false;
   }
+  if (!load_sdl_video(why)) return false;
   // Break, hang-up and suspend are the program's own; without a joystick
   // or sensor subsystem open, SDL's event wait truly sleeps.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The picture is drawn pixel for pixel into the window's own surface: no
   // graphics library is loaded to copy it there.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // An X display alone: the X server it names, and no other driver's try.
-  if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) sdl.SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* display = std::getenv("DISPLAY");
     why = std::string("the display ") + (display && *display ? std::string(display) + " " : "") +
-          "would not open: " + SDL_GetError();
+          "would not open: " + sdl.GetError();
     return false;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = sdl.GetCurrentVideoDriver();
   bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (unseen && !set("SDL_VIDEODRIVER")) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
     why = std::string("the display would not open: SDL found only its ") + driver + " driver";
     return false;
   }
@@ -91,25 +90,25 @@ bool WindowHost::start_video(std::string& why) {
 WindowHost::WindowHost(const Settings& settings) : settings_(settings) {}
 
 WindowHost::~WindowHost() {
-  if (row_surface_) SDL_FreeSurface(row_surface_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (row_surface_) sdl.FreeSurface(row_surface_);
+  if (window_) sdl.DestroyWindow(window_);
+  sdl.QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool WindowHost::open_window() {
   int scale = settings_.scale;
   if (scale <= 0) {
     SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    if (sdl.GetDisplayUsableBounds(0, &usable) != 0) sdl.GetDisplayBounds(0, &usable);
     scale = fitting_scale(usable.w, usable.h);
   }
   scale = std::clamp(scale, 1, kMaxScale);
   title_ = window_title(settings_.file_name);
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
+  window_ = sdl.CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
                              kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
-  SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
-  SDL_StartTextInput();
+  sdl.SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
+  sdl.StartTextInput();
   wake_on_signals();
   clock_ = BlinkClock(now_ms());
   return true;
@@ -119,7 +118,7 @@ void WindowHost::draw(const pc::Video& video) {
   video_ = &video;
   if (!window_ && !failed_ && !open_window()) {
     failed_ = true;
-    std::fprintf(stderr, "vellumix: the window would not open: %s\n", SDL_GetError());
+    std::fprintf(stderr, "vellumix: the window would not open: %s\n", sdl.GetError());
     pc::take_hang_up(1);
   }
   present();
@@ -133,23 +132,23 @@ void WindowHost::present() {
   std::string title = window_title(settings_.file_name);
   if (title != title_) {
     title_ = title;
-    SDL_SetWindowTitle(window_, title_.c_str());
+    sdl.SetWindowTitle(window_, title_.c_str());
   }
   bool whole = false;
   if (!surface_) {
-    surface_ = SDL_GetWindowSurface(window_);
+    surface_ = sdl.GetWindowSurface(window_);
     if (!surface_) return;
     placement_ = place_picture(surface_->w, surface_->h);
-    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    sdl.FillRect(surface_, nullptr, sdl.MapRGB(surface_->format, 0, 0, 0));
     shown_.forget();
     whole = true;
   }
   const int cell_w = kCellWidth * placement_.scale, cell_h = kCellHeight * placement_.scale;
   const int row_w = kColumns * cell_w;
   if (!row_surface_ || row_surface_->w != row_w || row_surface_->h != cell_h) {
-    if (row_surface_) SDL_FreeSurface(row_surface_);
+    if (row_surface_) sdl.FreeSurface(row_surface_);
     row_pixels_.assign(static_cast<size_t>(row_w) * cell_h * 3, 0);
-    row_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(row_pixels_.data(), row_w, cell_h, 24, row_w * 3,
+    row_surface_ = sdl.CreateRGBSurfaceWithFormatFrom(row_pixels_.data(), row_w, cell_h, 24, row_w * 3,
                                                       SDL_PIXELFORMAT_RGB24);
     if (!row_surface_) return;
   }
@@ -179,13 +178,13 @@ void WindowHost::present() {
     }
     SDL_Rect from{span.first * cell_w, 0, (span.last - span.first + 1) * cell_w, cell_h};
     SDL_Rect to{placement_.x + from.x, placement_.y + row * cell_h, from.w, from.h};
-    SDL_BlitSurface(row_surface_, &from, surface_, &to);
+    sdl.UpperBlit(row_surface_, &from, surface_, &to);
     rects[count++] = to;
   }
   if (whole) {
-    SDL_UpdateWindowSurface(window_);
+    sdl.UpdateWindowSurface(window_);
   } else {
-    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+    sdl.UpdateWindowSurfaceRects(window_, rects, count);
   }
 }
 
@@ -204,7 +203,7 @@ void WindowHost::take_mouse(InputEvent::Kind kind, MouseButton button, int x, in
   // Over the picture the program's own pointer cell is the pointer.
   bool over = over_picture(placement_, x, y);
   if (over != pointer_hidden_) {
-    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+    sdl.ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
     pointer_hidden_ = over;
   }
   if (kind == InputEvent::Kind::MouseMove) {
@@ -277,71 +276,34 @@ void WindowHost::take_event(const SDL_Event& event) {
 }
 
 void WindowHost::toggle_full_screen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool full = (sdl.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdl.SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   redraw_whole();
   needs_present_ = true;
 }
 
 void WindowHost::paste_clipboard() {
-  char* text = SDL_GetClipboardText();
+  char* text = sdl.GetClipboardText();
   if (!text) return;
   std::vector<InputEvent> events = paste_events(text);
-  SDL_free(text);
+  sdl.free(text);
   pending_.insert(pending_.end(), events.begin(), events.end());
 }
 
-// Breaks and hang-ups go to pc, which acts on them at its next query or
-// wait; a suspend stops the process until it is continued.
-void WindowHost::act_on_signals() {
-  namespace signals = term::signals;
-  unsigned noted = signals::take();
-  if (noted & signals::kEnding) {
-    pc::take_hang_up(128 + signals::ending_signal());
-    return;
-  }
-  if (noted & signals::kBreak) pc::take_break(true);
-  if (noted & signals::kSuspend) {
-    signals::stop_self();
-    signals::forget(signals::kContinue);
-  }
-  if (noted & (signals::kSuspend | signals::kContinue)) {
-    redraw_whole();
-    needs_present_ = true;
-  }
-}
-
-// As the terminal host hands over: every key at once, but the program sees
-// each mouse event on a pass of its own; a key that finds the keyboard
-// buffer full waits for the next wait when something was taken before it.
-bool WindowHost::hand_over_pending(bool& stop) {
-  bool handed = false;
-  while (!pending_.empty()) {
-    InputEvent event = pending_.front();
-    term::HandOver result = term::hand_over(event);
-    if (result == term::HandOver::KeyboardFull && handed) {
-      stop = true;
-      break;
-    }
-    pending_.pop_front();
-    if (result == term::HandOver::Taken) {
-      handed = true;
-      if (event.kind != InputEvent::Kind::Key && !pending_.empty()) {
-        stop = true;
-        break;
-      }
-    }
-  }
-  return handed;
+bool WindowHost::next(InputEvent& event) {
+  if (pending_.empty()) return false;
+  event = pending_.front();
+  pending_.pop_front();
+  return true;
 }
 
 bool WindowHost::wait(int64_t deadline_ms) {
   if (pc::signal_pending()) return true;
   // Waiting on the user alone: no sound device stays open meanwhile.
   if (deadline_ms < 0) speaker::settle();
-  bool stop = false;
-  bool handed = hand_over_pending(stop);
-  if (stop || pc::signal_pending()) return true;
+  term::Pass pass = pass_.run(*this);
+  if (pass == term::Pass::Stop || pc::signal_pending()) return true;
+  bool handed = pass == term::Pass::Handed;
   for (;;) {
     int64_t now = now_ms();
     if (needs_present_ || (phase_due_ >= 0 && now >= phase_due_)) {
@@ -354,38 +316,33 @@ bool WindowHost::wait(int64_t deadline_ms) {
     int64_t until = deadline_ms;
     if (phase_due_ >= 0 && (until < 0 || phase_due_ < until)) until = phase_due_;
     SDL_Event event;
-    int got = until < 0 ? SDL_WaitEvent(&event)
-                        : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(until - now, 1 << 30)));
+    int got = until < 0 ? sdl.WaitEvent(&event)
+                        : sdl.WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(until - now, 1 << 30)));
     if (!got) {
       if (wayland_connection_failed(window_)) end_run_without_display();
       continue;
     }
     take_event(event);
-    while (SDL_PollEvent(&event)) take_event(event);
-    if (hand_over_pending(stop)) handed = true;
-    if (stop || pc::signal_pending()) return true;
+    while (sdl.PollEvent(&event)) take_event(event);
+    pass = pass_.run(*this);
+    if (pass == term::Pass::Stop || pc::signal_pending()) return true;
+    if (pass == term::Pass::Handed) handed = true;
   }
 }
 
 void WindowHost::tone_on(unsigned hz) { speaker::tone_on(hz); }
 void WindowHost::tone_off() { speaker::tone_off(); }
 
-int64_t WindowHost::now_ms() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 void WindowHost::give_back() {
   if (display_lost()) return;
-  if (pointer_hidden_) SDL_ShowCursor(SDL_ENABLE);
+  if (pointer_hidden_) sdl.ShowCursor(SDL_ENABLE);
   pointer_hidden_ = false;
 }
 
 // What the program said at its end (the emergency copy's name) is on
 // standard error already: nothing is shown that would hold the end up.
 void WindowHost::finish_run() {
-  if (window_ && !display_lost()) SDL_DestroyWindow(window_);
+  if (window_ && !display_lost()) sdl.DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
 }

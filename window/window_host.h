@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "terminal/clock.h"
+#include "terminal/hand_over_pass.h"
 #include "terminal/input_event.h"
+#include "terminal/signal_actions.h"
 #include "window/blink_clock.h"
 #include "window/key_translation.h"
 #include "window/layout.h"
@@ -27,7 +30,7 @@ struct Settings {
 // A close request of the window hangs up with this status when it does.
 constexpr int kCloseStatus = 0;
 
-class WindowHost : public pc::Host {
+class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
  public:
   // Starts SDL's video (only it: the speaker starts audio itself); false
   // with the reason when there is no display.
@@ -44,7 +47,7 @@ class WindowHost : public pc::Host {
   bool wait(int64_t deadline_ms) override;
   void tone_on(unsigned hz) override;
   void tone_off() override;
-  int64_t now_ms() override;
+  int64_t now_ms() override { return term::monotonic_ms(); }
   void give_back() override;
   [[noreturn]] void end_process(int status) override;
 
@@ -58,7 +61,7 @@ class WindowHost : public pc::Host {
   // (unless the display has gone).
   void finish_run();
   // Input taken from SDL that pc has not been handed yet.
-  bool holding_input() const { return !pending_.empty(); }
+  bool holding_input() const { return !pending_.empty() || pass_.holding(); }
 
  private:
   bool open_window();
@@ -67,8 +70,14 @@ class WindowHost : public pc::Host {
   void take_event(const SDL_Event& event);
   void take_key(const term::keys::Stroke& stroke);
   void take_mouse(term::InputEvent::Kind kind, term::MouseButton button, int x, int y);
-  void act_on_signals();
-  bool hand_over_pending(bool& stop);
+  void act_on_signals() { term::signals::act_on(*this); }
+  void redraw() override {
+    redraw_whole();
+    needs_present_ = true;
+  }
+  // The input taken from SDL, in order.
+  bool next(term::InputEvent& event) override;
+  bool pending() const override { return !pending_.empty(); }
   void toggle_full_screen();
   void paste_clipboard();
 
@@ -89,6 +98,7 @@ class WindowHost : public pc::Host {
   int pointer_col_ = 0, pointer_row_ = 0;
   KeyTranslator keys_;
   std::deque<term::InputEvent> pending_;
+  term::HandOverPass pass_;
 };
 
 }  // namespace window
