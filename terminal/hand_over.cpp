@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/mouse_driver.h"
 #include "pc/video.h"
 
@@ -39,6 +40,12 @@ HandOver hand_over(const InputEvent& event) {
   int button = driver_button(event.button);
   bool down = event.kind == Kind::MousePress;
   if (down && button < 0) return HandOver::Ignored;
+  // A press under the canvas reaches no mode: on the status row it is the
+  // status row's, further down nobody's.
+  if (down && event.row > pc::kRows) {
+    if (event.row == pc::kRows + 1) pc::take_status_press(std::clamp(event.col, 1, pc::kColumns), button);
+    return HandOver::Taken;
+  }
   move_pointer(event);
   if (event.kind == Kind::MouseMove) return HandOver::Taken;
   if (button >= 0) {

@@ -19,6 +19,7 @@
 #include "terminal/hand_over_pass.h"
 #include "vga/palette.h"
 #include "terminal/renderer.h"
+#include "vga/cp437_text.h"
 #include "terminal/signal_actions.h"
 #include "terminal/signals.h"
 #include "sound/speaker.h"
@@ -92,6 +93,12 @@ class TerminalHost final : public pc::Host, InputSource, signals::Actions {
 
   bool wait(int64_t deadline_ms) override;
 
+  bool wants_status() override { return true; }
+  void show_status(const pc::StatusState& state) override {
+    status_ = state;
+    status_known_ = true;
+  }
+
   void tone_on(unsigned hz) override { speaker::tone_on(hz); }
   void tone_off() override { speaker::tone_off(); }
 
@@ -114,6 +121,7 @@ class TerminalHost final : public pc::Host, InputSource, signals::Actions {
     notice_shown_ = false;
   }
   void present();
+  void set_title(std::string& out);
   void act_on_signals() { signals::act_on(*this); }
   // What a suspend, a continue and a resize do to the terminal.
   bool before_stop() override;
@@ -156,6 +164,9 @@ class TerminalHost final : public pc::Host, InputSource, signals::Actions {
   int64_t blink_due_ = -1;
   int64_t escape_due_ = -1;
   HandOverPass pass_;
+  pc::StatusState status_{};
+  bool status_known_ = false;
+  std::string title_;  // as last set; empty: none set yet
   bool ring_ = false;  // input was dropped that rings
   // When the last input was dropped that would ring (-1: none yet).
   int64_t dropped_at_ = -1;
@@ -176,6 +187,8 @@ void TerminalHost::take_over() {
     wake_fd_ = signals::install();
   }
   if (!tty::take_over(kIn, kOut)) return;
+  // A title pushed anew is set anew.
+  title_.clear();
   read_size();
   redraw_whole();
 }
@@ -199,7 +212,13 @@ void TerminalHost::present() {
     // A whole frame starts by clearing the screen: nothing is left beside
     // the canvas in a larger terminal.
     if (whole_) renderer_.invalidate();
-    renderer_.frame(*video_, blink_shown_, out_);
+    // The status row stands on row 26 where there is one; the title says
+    // what it would where there is not.
+    uint8_t status_cells[pc::kStatusColumns * 2];
+    bool status_row = status_known_ && rows_ > pc::kRows;
+    if (status_row) pc::lay_out_status(status_, status_cells);
+    if (status_known_ && !status_row) set_title(out_);
+    renderer_.frame(*video_, status_row ? status_cells : nullptr, blink_shown_, out_);
     whole_ = false;
     notice_shown_ = false;
   }
@@ -210,6 +229,18 @@ void TerminalHost::present() {
     blink_shown_ = true;
   }
   if (!out_.empty()) tty::write_all(kOut, out_, -1, signals::hang_up_pending);
+}
+
+// VELLUMIX - NAME *, and the mode, set only when it changed.
+void TerminalHost::set_title(std::string& out) {
+  std::string title = "VELLUMIX - ";
+  title += status_.name[0] ? vga::cp437_to_utf8(status_.name) : std::string("no name");
+  if (status_.changed) title += " *";
+  title += " - ";
+  title += status_.mode;
+  if (title == title_) return;
+  title_ = title;
+  out += "\x1b]2;" + title + "\x07";
 }
 
 bool TerminalHost::before_stop() {

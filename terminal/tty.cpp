@@ -83,7 +83,8 @@ void reassert() {
   if (!taken.load()) return;
   termios raw = raw_mode(saved_modes);
   tcsetattr(in_fd, TCSADRAIN, &raw);
-  write_all(out_fd, kTakeOver);
+  // The title is on the stack already.
+  write_all(out_fd, kTakeOver.substr(kTitlePush.size()));
 }
 
 void give_back() {

@@ -7,8 +7,14 @@
 
 namespace term::tty {
 
+// The title the terminal shows is kept on its stack while the editor sets
+// its own, and comes back with the terminal.
+inline constexpr std::string_view kTitlePush = "\x1b[22;0t";
+inline constexpr std::string_view kTitlePop = "\x1b[23;0t";
+
 // Sent when the terminal is taken over.
 inline constexpr std::string_view kTakeOver =
+    "\x1b[22;0t"    // the title pushed
     "\x1b[?1049h"   // alternate screen
     "\x1b[?25l"     // terminal cursor hidden
     "\x1b[?1000h"   // button presses and releases
@@ -16,6 +22,8 @@ inline constexpr std::string_view kTakeOver =
     "\x1b[?1003h"   // any motion
     "\x1b[?1006h"   // SGR report form
     "\x1b[?2004h";  // bracketed paste
+
+static_assert(kTakeOver.substr(0, kTitlePush.size()) == kTitlePush);
 
 // Undoes kTakeOver in reverse order. It starts by ending synchronized output
 // and resetting the colours, so a frame cut off by a crash cannot leave the
@@ -30,6 +38,7 @@ inline constexpr std::string_view kGiveBack =
     "\x1b[0m"
     "\x1b[0 q"      // the user's own cursor style
     "\x1b[?25h"
+    "\x1b[23;0t"    // the title popped
     "\x1b[?1049l";
 
 // The modes while taken over: bytes arrive one by one, unechoed and

@@ -54,9 +54,7 @@ TEST_P(PictureShown, EveryCellHasItsGlyphAndColoursAtTheTopLeft) {
   EXPECT_TRUE(t.cell(3, 0).blank());
   EXPECT_EQ(t.cell(4, 0).glyph(), U'\u00A0');
   // A larger window keeps the canvas at its top-left and nothing beside it.
-  for (int row = 0; row < t.rows(); ++row)
-    for (int col = row < Picture::kRows ? Picture::kCols : 0; col < t.cols(); ++col)
-      ASSERT_TRUE(t.cell(col, row).blank()) << "(" << col << "," << row << ") " << t.cell(col, row);
+  EXPECT_EQ(outside_canvas_problem(t), "");
   // The pointer follows the mouse; beside the canvas it stays on its edge.
   t.send_mouse(MouseButton::None, 10, 3, MouseAction::Motion);
   EXPECT_TRUE(t.wait_until([&] { return picture_problem(t, picture, {{10, 3}}).empty(); }))
@@ -211,9 +209,7 @@ TEST(Screen, ResizingRedrawsTheWholeCanvasAndASmallWindowGetsANotice) {
   t.resize(90, 28);
   EXPECT_TRUE(t.wait_until([&] { return picture_problem(t, picture, {{79, 24}}).empty(); }))
       << picture_problem(t, picture, {{79, 24}}) << "\n" << t.screen_text();
-  for (int row = 0; row < t.rows(); ++row)
-    for (int col = row < Picture::kRows ? Picture::kCols : 0; col < t.cols(); ++col)
-      ASSERT_TRUE(t.cell(col, row).blank()) << "(" << col << "," << row << ") " << t.cell(col, row);
+  EXPECT_EQ(outside_canvas_problem(t), "");
   EXPECT_TRUE(t.running());
 }
 

@@ -39,29 +39,27 @@ TEST(LargerTerminal, CanvasAtTheTopLeftAndClicksBesideItLandOnItsEdge) {
   e.type({79, 3}, "Z");
   ASSERT_TRUE(e.shows_doc());
 
-  // Drawing mode: a press below and right of the canvas paints its corner.
+  // Drawing mode: a press right of the canvas paints its last column.
   e.t.send(key::ctrl('d'));
   ASSERT_TRUE(e.t.wait_until([&] { return !e.t.cursor_visible(); }));
-  e.t.send_mouse(MouseButton::Left, 99, 29, MouseAction::Press);
-  e.doc.set(79, 24, ' ', 0x17);
+  e.t.send_mouse(MouseButton::Left, 99, 20, MouseAction::Press);
+  e.doc.set(79, 20, ' ', 0x17);
   Picture painted = e.doc;
   ASSERT_TRUE(e.t.wait_until([&] { return picture_problem(e.t, painted).empty(); }))
       << picture_problem(e.t, painted) << "\n" << e.t.screen_text();
-  e.t.send_mouse(MouseButton::Left, 99, 29, MouseAction::Release);
-  e.pointer = {79, 24};
+  e.t.send_mouse(MouseButton::Left, 99, 20, MouseAction::Release);
+  e.pointer = {79, 20};
   EXPECT_TRUE(e.shows_doc());
-  // Below the canvas: its last row.
-  e.t.send_mouse(MouseButton::Left, 5, 35, MouseAction::Press);
-  e.doc.set(5, 24, ' ', 0x17);
-  painted = e.doc;
-  EXPECT_TRUE(e.t.wait_until([&] { return picture_problem(e.t, painted).empty(); })) << picture_problem(e.t, painted);
-  e.t.send_mouse(MouseButton::Left, 5, 35, MouseAction::Release);
-  e.pointer = {5, 24};
-  EXPECT_TRUE(e.shows_doc());
+  // Below the canvas (the status row, and further down) a press reaches no
+  // mode: nothing is painted.
+  for (Pos below : {Pos{5, 25}, Pos{5, 35}, Pos{99, 29}}) {
+    e.t.send_mouse(MouseButton::Left, below.first, below.second, MouseAction::Press);
+    e.t.send_mouse(MouseButton::Left, below.first, below.second, MouseAction::Release);
+  }
+  e.hover({30, 10});
+  EXPECT_TRUE(e.shows_doc()) << picture_problem(e.t, e.doc, Pos{30, 10});
   // Nothing is drawn beside or below the canvas.
-  for (int row = 0; row < e.t.rows(); ++row)
-    for (int col = row < Picture::kRows ? Picture::kCols : 0; col < e.t.cols(); ++col)
-      ASSERT_TRUE(e.t.cell(col, row).blank()) << "(" << col << "," << row << ") " << e.t.cell(col, row);
+  EXPECT_EQ(outside_canvas_problem(e.t), "");
 }
 
 TEST(SmallTerminal, ANoticeWhileTooSmallThenTheDocumentWithItsEditsAgain) {

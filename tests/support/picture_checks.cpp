@@ -136,6 +136,25 @@ std::string cell_problem(const Cell& c, uint8_t ch, uint8_t attr, BlinkPhase pha
   return os.str();
 }
 
+std::string outside_canvas_problem(const PtyTerminal& t) {
+  for (int row = 0; row < t.rows(); ++row) {
+    for (int col = row < Picture::kRows ? Picture::kCols : 0; col < t.cols(); ++col) {
+      if (row == Picture::kRows && col < Picture::kCols) {
+        // The status row: the mode's name, in capitals, at its start.
+        if (col == 0 && !(t.cell(0, row).code() >= U'A' && t.cell(0, row).code() <= U'Z'))
+          return "no status row on row 26: " + t.row_text(row);
+        continue;
+      }
+      if (!t.cell(col, row).blank()) {
+        std::ostringstream s;
+        s << "(" << col << "," << row << ") " << t.cell(col, row);
+        return s.str();
+      }
+    }
+  }
+  return "";
+}
+
 std::string picture_problem(const PtyTerminal& t, const Picture& picture, std::optional<std::pair<int, int>> pointer,
                             BlinkPhase phase) {
   for (int row = 0; row < Picture::kRows; ++row) {

@@ -49,6 +49,10 @@ std::string cell_problem(const Cell& cell, uint8_t ch, uint8_t attr, BlinkPhase 
 std::string picture_problem(const PtyTerminal& t, const Picture& picture,
                             std::optional<std::pair<int, int>> pointer = std::nullopt,
                             BlinkPhase phase = BlinkPhase::Either);
+// What stands outside the canvas that should not: nothing beside it or
+// below it but, in a terminal of 26 rows or more, the status row on row 26
+// (its first cell the mode's name). Empty when right.
+std::string outside_canvas_problem(const PtyTerminal& t);
 // Where two 4000-byte images differ, cell by cell (the first few), for
 // failure messages; empty when they are equal.
 std::string image_difference(std::string_view got, std::string_view want);

@@ -747,7 +747,8 @@ TEST(TerminalHostPty, SuspendGivesBackAndResumeRedrawsWhole) {
   EXPECT_EQ(next_report(c), "stopped");
   EXPECT_EQ(output_during(c, 100), "");
   kill(job, SIGCONT);
-  again = expect_output(c, kTakeOver, mark);
+  // The modes again; the title stays pushed once.
+  again = expect_output(c, kTakeOver.substr(term::tty::kTitlePush.size()), mark);
   ASSERT_NE(again, std::string::npos);
   ASSERT_NE(expect_output(c, "A", again), std::string::npos);
 
