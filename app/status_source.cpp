@@ -9,6 +9,8 @@
 #include "mouse/mouse.h"
 #include "screen/colours.h"
 #include "screen/document_baseline.h"
+#include "screen/document_cover.h"
+#include "screen/screen_image.h"
 #include "ui/file_names.h"
 
 void gather_status(pc::StatusState& state) {
@@ -24,8 +26,13 @@ void gather_status(pc::StatusState& state) {
   if (m.text_editing) {
     state.col = m.text_col;
     state.row = m.text_row;
+    ScreenImage document;
+    copy_document(document);
+    int at = ((state.row - 1) * pc::kColumns + state.col - 1) * 2;
+    state.place_attribute = static_cast<uint8_t>(typing_attribute(document[at + 1]) & 0x7F);
   } else {
     mouse_cell(state.col, state.row);
+    state.place_attribute = static_cast<uint8_t>(paint_attribute() & 0x7F);
   }
   std::string name = shown_name(file_name.name());
   std::snprintf(state.name, sizeof state.name, "%s", name.size() < sizeof state.name ? name.c_str() : name.c_str() + name.size() - (sizeof state.name - 1));

@@ -53,7 +53,8 @@ void lay_out_status(const StatusState& s, uint8_t cells[kStatusColumns * 2]) {
   if (s.mode_glyph != 0) row.put(kModeGlyphCol, s.mode_glyph, kRowAttr);
   char place[16];
   std::snprintf(place, sizeof place, "%d,%d", s.col, s.row);
-  row.text(kPlaceCol, place);
+  row.text(kPlaceCol, "     ", s.place_attribute);
+  row.text(kPlaceCol, place, s.place_attribute);
   // The name's end matters most: a long one loses its start.
   char shown[kStatusNameRoom + 8];
   std::snprintf(shown, sizeof shown, "%s%s", s.name, s.changed ? " *" : "");

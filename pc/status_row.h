@@ -20,6 +20,9 @@ struct StatusState {
   uint8_t glyphs[kStatusGlyphs];
   uint8_t mode_glyph;      // the mode's own setting as a glyph; 0: none
   int col, row;            // the place: the text cursor's cell or the pointer's
+  // The place in the colours typing or painting gives there, so that a
+  // typed key's frame changes no colour to show it.
+  uint8_t place_attribute;
   char name[kStatusNameRoom];  // in the PC's character set, as the windows show it
   bool changed;            // the document differs from what was last loaded or saved
   bool operator==(const StatusState&) const = default;
