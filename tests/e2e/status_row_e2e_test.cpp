@@ -126,5 +126,34 @@ TEST(StatusRowAtATerminal, ComesAndGoesWithTheTerminalsRows) {
   EXPECT_TRUE(e.shows_doc());
 }
 
+// A typed key's frame: its glyph, and on row 26 the place's digits and
+// the moves there and back, in colours already in force.
+TEST(StatusRowAtATerminal, ATypedKeyCostsTheDigitsOfThePlaceAndTwoMoves) {
+  size_t cost[2] = {0, 0};
+  for (int rows : {25, 26}) {
+    Editor e(kMiddle);
+    ASSERT_NO_FATAL_FAILURE(e.open(grey(), rows_of(e, rows)));
+    e.click({10, 5});
+    e.hover(kMiddle);
+    // The first keys change the document (its * on the status row) and set
+    // the colours the rest are typed in.
+    Pos at{10, 5};
+    for (const char* key : {"q", "r"}) {
+      at = e.type(at, key);
+      ASSERT_TRUE(e.cursor_at(at));
+      ASSERT_TRUE(e.t.wait_until_asleep());
+    }
+    for (const char* key : {"a", "b", "c", "d"}) {
+      size_t before = e.t.raw_output().size();
+      at = e.type(at, key);
+      ASSERT_TRUE(e.cursor_at(at));
+      ASSERT_TRUE(e.t.wait_until_asleep());
+      cost[rows - 25] += e.t.raw_output().size() - before;
+    }
+  }
+  EXPECT_LE(cost[1], cost[0] + 4 * 16) << "25 rows: " << cost[0] << " bytes, 26 rows: " << cost[1];
+  EXPECT_GT(cost[1], cost[0]) << "the place changes with each key";
+}
+
 }  // namespace
 }  // namespace e2e
