@@ -29,7 +29,17 @@ constexpr const char* kWindow =
     "        shows the screen in a window as VGA\n"
     "        text mode draws it, N times its size\n"
     "        (the largest that fits by default).\n"
-    "        F11: full screen, Shift-Insert: paste.\n";
+    "        F11: full screen, F12: the status strip,\n"
+    "        Shift-Insert: paste.\n";
+
+constexpr const char* kStatusRow =
+    "        The status row (row 26 of a terminal that\n"
+    "        has one, the window's strip) shows the mode,\n"
+    "        colours, brush, glyph set, place and name;\n"
+    "        click a swatch (right: the background),\n"
+    "        the blink mark, a glyph or the brush.\n"
+    "        Glyph sets of your own, ten glyphs a line:\n"
+    "        $XDG_CONFIG_HOME/vellumix/glyph-sets\n";
 
 // The key column, then the description in lines of at most this width.
 constexpr size_t kKeyColumn = 21;
@@ -113,6 +123,8 @@ void print_help() {
   std::fputs(kWadsOpen, out);
   std::fputs("\n", out);
   std::fputs(kWindow, out);
+  std::fputs("\n", out);
+  std::fputs(kStatusRow, out);
   std::fputs("\nKeys beyond the online help:\n", out);
   std::fputs(keys_beyond_online_help().c_str(), out);
   print_closing(out);
