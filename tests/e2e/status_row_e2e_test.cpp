@@ -155,5 +155,25 @@ TEST(StatusRowAtATerminal, ATypedKeyCostsTheDigitsOfThePlaceAndTwoMoves) {
   EXPECT_GT(cost[1], cost[0]) << "the place changes with each key";
 }
 
+// A drag that leaves the document for the status row goes on at the
+// document's last row, as beside it.
+TEST(StatusRowAtATerminal, ADragOntoItStopsAtTheLastRow) {
+  Editor e(kMiddle);
+  ASSERT_NO_FATAL_FAILURE(e.open(grey(), rows_of(e, 26)));
+  PtyTerminal& t = e.t;
+  t.send(key::ctrl('b'));
+  ASSERT_TRUE(t.wait_until([&] { return row_starts(t, "BOX"); }));
+  e.mouse(MouseAction::Press, {10, 20});
+  e.mouse(MouseAction::Motion, {15, kStatusRow});
+  e.pointer = {15, 24};
+  for (int col = 10; col <= 15; ++col)
+    for (int row = 20; row <= 24; ++row) e.doc.set(col, row, ' ', 0x17);
+  ASSERT_TRUE(e.shows_doc()) << t.screen_text();
+  t.send_mouse(MouseButton::Left, 15, kStatusRow, MouseAction::Release);
+  e.hover(kMiddle);
+  EXPECT_TRUE(e.shows_doc());
+  EXPECT_TRUE(row_starts(t, "BOX")) << "the status row stays the status row";
+}
+
 }  // namespace
 }  // namespace e2e
