@@ -22,11 +22,14 @@ namespace {
 struct NewKey {
   const char* name;
   uint16_t word;
-  char second() const { return static_cast<char>(word >> 8); }
+  uint8_t second() const { return static_cast<uint8_t>(word >> 8); }
 };
 const NewKey kNewKeys[] = {
     {"F4", kF4},        {"Alt-G", alt('g')}, {"Alt-Z", alt('z')}, {"Alt-Y", alt('y')}, {"Alt-P", alt('p')},
     {"Alt-N", alt('n')}, {"Alt-R", alt('r')}, {"Alt-F", alt('f')}, {"Alt-B", alt('b')},
+    // The colour and glyph-set keys.
+    {"Ctrl-Up", 0x8D00}, {"Ctrl-Down", 0x9100}, {"Ctrl-Left", 0x7300}, {"Ctrl-Right", 0x7400},
+    {"Alt-1", 0x7800},   {"Alt-0", 0x8100},     {"Alt-minus", 0x8200}, {"Alt-equals", 0x8300},
 };
 
 
