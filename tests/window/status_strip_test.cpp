@@ -137,7 +137,12 @@ TEST_P(StripToggle, F12HidesAndShowsTheStripAroundAnUnchangedPicture) {
         key(SDLK_F12);
         nudge();
       })
-      .then([&](ScriptedWindowHost& h) { check(h, true, c.shown_w, c.shown_h, c.shown_y); });
+      .then([&](ScriptedWindowHost& h) {
+        check(h, true, c.shown_w, c.shown_h, c.shown_y);
+        // The resize's own window event may still be queued: input ends
+        // the run at the next wait.
+        nudge();
+      });
   run.run({dir.file("pic.bin")});
   EXPECT_EQ(steps, 3);
 }
