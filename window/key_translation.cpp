@@ -160,9 +160,9 @@ KeyAction KeyTranslator::key_down(const SDL_Keysym& key, bool repeat) {
 
   Key named;
   if (named_key(key, named)) {
-    if (named == Key::F11) {
+    if (named == Key::F11 || named == Key::F12) {
       KeyAction a;
-      if (!repeat) a.kind = KeyAction::Kind::FullScreen;
+      if (!repeat) a.kind = named == Key::F11 ? KeyAction::Kind::FullScreen : KeyAction::Kind::Strip;
       return a;
     }
     if (named == Key::Ins && (flags & pc::kShiftLeft) && !(flags & (pc::kCtrl | pc::kAlt))) {

@@ -12,15 +12,16 @@
 namespace window {
 
 struct KeyAction {
-  enum class Kind { None, Key, FullScreen, Paste };
+  enum class Kind { None, Key, FullScreen, Strip, Paste };
   Kind kind = Kind::None;
   term::keys::Stroke stroke;  // Key
 };
 
 class KeyTranslator {
  public:
-  // A key went down (repeat: held, the system's key repeat). F11 and
-  // Shift-Insert are the window's own: full screen and paste.
+  // A key went down (repeat: held, the system's key repeat). F11, F12 and
+  // Shift-Insert are the window's own: full screen, the status strip shown
+  // or hidden, and paste.
   KeyAction key_down(const SDL_Keysym& key, bool repeat);
   // A key went up. Alt released after digits typed on the keypad gives the
   // character with that code (mod 256), scan code 0, as the BIOS does.

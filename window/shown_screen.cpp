@@ -13,6 +13,10 @@ bool cursor_in(const ScreenPicture& p, int column, int row) {
 
 }  // namespace
 
+bool cell_changed(const uint8_t* wanted, const uint8_t* shown, bool phase_turned) {
+  return wanted[0] != shown[0] || wanted[1] != shown[1] || (phase_turned && (wanted[1] & 0x80));
+}
+
 void RowSpan::add(int column) {
   first = std::min(first, column);
   last = std::max(last, column);
@@ -25,8 +29,7 @@ bool ShownScreen::update(const ScreenPicture& wanted, RowSpan spans[vga::kTextRo
     spans[row] = RowSpan{};
     for (int column = 0; column < kColumns; ++column) {
       const int at = (row * kColumns + column) * 2;
-      bool changed = !known_ || wanted.bytes[at] != shown_.bytes[at] || wanted.bytes[at + 1] != shown_.bytes[at + 1] ||
-                     (phase_turned && (wanted.bytes[at + 1] & 0x80)) ||
+      bool changed = !known_ || cell_changed(wanted.bytes + at, shown_.bytes + at, phase_turned) ||
                      cursor_in(wanted, column, row) != cursor_in(shown_, column, row);
       if (changed) {
         spans[row].add(column);
@@ -37,6 +40,18 @@ bool ShownScreen::update(const ScreenPicture& wanted, RowSpan spans[vga::kTextRo
   shown_ = wanted;
   known_ = true;
   return any;
+}
+
+RowSpan ShownStrip::update(const uint8_t cells[vga::kTextColumns * 2], bool blink_visible) {
+  RowSpan span;
+  const bool phase_turned = blink_visible != blink_visible_;
+  for (int column = 0; column < kColumns; ++column) {
+    if (!known_ || cell_changed(cells + column * 2, shown_ + column * 2, phase_turned)) span.add(column);
+  }
+  std::copy(cells, cells + kColumns * 2, shown_);
+  blink_visible_ = blink_visible;
+  known_ = true;
+  return span;
 }
 
 }  // namespace window

@@ -1,6 +1,6 @@
 // What the window shows, cell by cell, so that a frame draws only the cells
 // whose picture changed: new bytes, a blink phase turned on a blinking
-// cell, the cursor moved, shown or hidden.
+// cell, the cursor moved, shown or hidden; the same for the status strip.
 #pragma once
 #include <cstdint>
 
@@ -23,6 +23,10 @@ struct RowSpan {
   void add(int column);
 };
 
+// Whether a cell (character, attribute) shows differently from how it was
+// shown.
+bool cell_changed(const uint8_t* wanted, const uint8_t* shown, bool phase_turned);
+
 class ShownScreen {
  public:
   // Nothing is known to be on the window: the next frame draws every cell.
@@ -33,6 +37,20 @@ class ShownScreen {
 
  private:
   ScreenPicture shown_;
+  bool known_ = false;
+};
+
+// The strip's 80 cells, a character and an attribute each, and the blink
+// phase they were drawn in; the cursor is never there.
+class ShownStrip {
+ public:
+  void forget() { known_ = false; }
+  // The cells to draw so that the strip shows `cells` in this phase.
+  RowSpan update(const uint8_t cells[vga::kTextColumns * 2], bool blink_visible);
+
+ private:
+  uint8_t shown_[vga::kTextColumns * 2] = {};
+  bool blink_visible_ = true;
   bool known_ = false;
 };
 

@@ -100,14 +100,15 @@ bool WindowHost::open_window() {
   if (scale <= 0) {
     SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
     if (sdl.GetDisplayUsableBounds(0, &usable) != 0) sdl.GetDisplayBounds(0, &usable);
-    scale = fitting_scale(usable.w, usable.h);
+    scale = fitting_scale(usable.w, usable.h, strip_shown_);
   }
   scale = std::clamp(scale, 1, kMaxScale);
-  title_ = window_title(settings_.file_name);
+  title_ = window_title(settings_.file_name, status_known_ && status_.changed);
+  const int height = shown_height(strip_shown_);
   window_ = sdl.CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
-                             kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+                             height * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
-  sdl.SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
+  sdl.SetWindowMinimumSize(window_, kPictureWidth, height);
   sdl.StartTextInput();
   wake_on_signals();
   clock_ = BlinkClock(now_ms());
@@ -129,7 +130,7 @@ void WindowHost::present() {
   // Nothing drawn: no phase to wake for either, until the next frame.
   phase_due_ = -1;
   if (!window_ || !video_) return;
-  std::string title = window_title(settings_.file_name);
+  std::string title = window_title(settings_.file_name, status_known_ && status_.changed);
   if (title != title_) {
     title_ = title;
     sdl.SetWindowTitle(window_, title_.c_str());
@@ -138,9 +139,10 @@ void WindowHost::present() {
   if (!surface_) {
     surface_ = sdl.GetWindowSurface(window_);
     if (!surface_) return;
-    placement_ = place_picture(surface_->w, surface_->h);
+    placement_ = place_picture(surface_->w, surface_->h, strip_shown_);
     sdl.FillRect(surface_, nullptr, sdl.MapRGB(surface_->format, 0, 0, 0));
     shown_.forget();
+    shown_strip_.forget();
     whole = true;
   }
   const int cell_w = kCellWidth * placement_.scale, cell_h = kCellHeight * placement_.scale;
@@ -161,31 +163,50 @@ void WindowHost::present() {
   wanted.cursor_column = video_->cursor_col - 1;
   wanted.cursor_row = video_->cursor_row - 1;
   RowSpan spans[kRows];
-  bool changed = shown_.update(wanted, spans);
-  phase_due_ = clock_.next_change_ms(now, vga::has_blinking_cell(wanted.bytes), video_->cursor_visible);
-  if (!changed && !whole) return;
+  shown_.update(wanted, spans);
+  // The strip: the state as the program last told it, black before it has.
+  uint8_t strip[kColumns * 2] = {};
+  if (status_known_) pc::lay_out_status(status_, strip);
+  bool strip_blinks = false;
+  RowSpan strip_span;
+  if (placement_.strip) {
+    for (int column = 0; column < kColumns; ++column) strip_blinks = strip_blinks || (strip[column * 2 + 1] & 0x80);
+    strip_span = shown_strip_.update(strip, wanted.blink_visible);
+  }
+  phase_due_ = clock_.next_change_ms(now, vga::has_blinking_cell(wanted.bytes) || strip_blinks,
+                                     video_->cursor_visible);
 
   const vga::RasterOptions options = raster_options(wanted, placement_.scale);
-  const size_t stride = static_cast<size_t>(row_w) * 3;
-  SDL_Rect rects[kRows];
+  SDL_Rect rects[kRows + 1];
   int count = 0;
   for (int row = 0; row < kRows; ++row) {
-    const RowSpan& span = spans[row];
-    if (span.empty()) continue;
-    for (int column = span.first; column <= span.last; ++column) {
-      vga::render_cell_rgb(wanted.bytes, options, column, row, row_pixels_.data() + static_cast<size_t>(column) * cell_w * 3,
-                           stride);
-    }
-    SDL_Rect from{span.first * cell_w, 0, (span.last - span.first + 1) * cell_w, cell_h};
-    SDL_Rect to{placement_.x + from.x, placement_.y + row * cell_h, from.w, from.h};
-    sdl.UpperBlit(row_surface_, &from, surface_, &to);
-    rects[count++] = to;
+    if (spans[row].empty()) continue;
+    rects[count++] = put_row(wanted.bytes, options, row, spans[row], placement_.y + row * cell_h);
+  }
+  if (!strip_span.empty()) {
+    vga::RasterOptions strip_options = options;
+    strip_options.cursor_shown = false;
+    rects[count++] = put_row(strip, strip_options, 0, strip_span, placement_.strip_y());
   }
   if (whole) {
     sdl.UpdateWindowSurface(window_);
-  } else {
+  } else if (count > 0) {
     sdl.UpdateWindowSurfaceRects(window_, rects, count);
   }
+}
+
+SDL_Rect WindowHost::put_row(const uint8_t* cells, const vga::RasterOptions& options, int row, const RowSpan& span,
+                             int y) {
+  const int cell_w = kCellWidth * placement_.scale, cell_h = kCellHeight * placement_.scale;
+  const size_t stride = static_cast<size_t>(kColumns) * cell_w * 3;
+  for (int column = span.first; column <= span.last; ++column) {
+    vga::render_cell_rgb(cells, options, column, row, row_pixels_.data() + static_cast<size_t>(column) * cell_w * 3,
+                         stride);
+  }
+  SDL_Rect from{span.first * cell_w, 0, (span.last - span.first + 1) * cell_w, cell_h};
+  SDL_Rect to{placement_.x + from.x, y, from.w, from.h};
+  sdl.UpperBlit(row_surface_, &from, surface_, &to);
+  return to;
 }
 
 void WindowHost::take_key(const term::keys::Stroke& stroke) {
@@ -205,6 +226,17 @@ void WindowHost::take_mouse(InputEvent::Kind kind, MouseButton button, int x, in
   if (over != pointer_hidden_) {
     sdl.ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
     pointer_hidden_ = over;
+  }
+  if (kind == InputEvent::Kind::MousePress && over_strip(placement_, x, y)) {
+    // The strip's own: a press on the row under the document, never a
+    // press of the document. The document's pointer stays where it was.
+    InputEvent event;
+    event.kind = kind;
+    event.button = button;
+    event.col = strip_column(placement_, x);
+    event.row = kRows + 1;
+    pending_.push_back(event);
+    return;
   }
   if (kind == InputEvent::Kind::MouseMove) {
     // As a terminal reports motion: once for each cell entered.
@@ -246,6 +278,7 @@ void WindowHost::take_event(const SDL_Event& event) {
       KeyAction action = keys_.key_down(event.key.keysym, event.key.repeat != 0);
       if (action.kind == KeyAction::Kind::Key) take_key(action.stroke);
       if (action.kind == KeyAction::Kind::FullScreen) toggle_full_screen();
+      if (action.kind == KeyAction::Kind::Strip) toggle_strip();
       if (action.kind == KeyAction::Kind::Paste) paste_clipboard();
       return;
     }
@@ -278,6 +311,24 @@ void WindowHost::take_event(const SDL_Event& event) {
 void WindowHost::toggle_full_screen() {
   bool full = (sdl.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdl.SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_whole();
+  needs_present_ = true;
+}
+
+void WindowHost::toggle_strip() {
+  const bool was = strip_shown_;
+  strip_shown_ = !strip_shown_;
+  const int width = kPictureWidth, height = shown_height(strip_shown_);
+  // Smaller first when it shrinks: SDL holds a window to its minimum.
+  if (!strip_shown_) sdl.SetWindowMinimumSize(window_, width, height);
+  // A window at its own size keeps fitting what it shows at the same
+  // scale; one sized by the user, maximised or full screen keeps its size.
+  const bool fixed = (sdl.GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0;
+  int w = 0, h = 0;
+  sdl.GetWindowSize(window_, &w, &h);
+  const int scale = placement_.scale;
+  if (!fixed && w == width * scale && h == shown_height(was) * scale) sdl.SetWindowSize(window_, w, height * scale);
+  if (strip_shown_) sdl.SetWindowMinimumSize(window_, width, height);
   redraw_whole();
   needs_present_ = true;
 }

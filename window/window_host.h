@@ -1,6 +1,7 @@
 // The second host: the virtual PC's text mode in an SDL2 window, drawn as
-// VGA hardware draws it (vga/text_raster.h), with SDL's keys, text, mouse
-// and clipboard handed to pc as the terminal host hands over its input.
+// VGA hardware draws it (vga/text_raster.h), with the status row in a strip
+// under it, and SDL's keys, text, mouse and clipboard handed to pc as the
+// terminal host hands over its input.
 #pragma once
 #include <SDL.h>
 
@@ -44,6 +45,12 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
 
   bool pointing_device() override { return true; }
   void draw(const pc::Video& video) override;
+  // The strip shows the state and the title its " *", F12 or not.
+  bool wants_status() override { return true; }
+  void show_status(const pc::StatusState& state) override {
+    status_ = state;
+    status_known_ = true;
+  }
   bool wait(int64_t deadline_ms) override;
   void tone_on(unsigned hz) override;
   void tone_off() override;
@@ -53,6 +60,7 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
 
   SDL_Window* sdl_window() const { return window_; }
   Placement placement() const { return placement_; }
+  bool strip_shown() const { return strip_shown_; }
   // When blink or the cursor next changes the picture (-1: nothing will).
   int64_t next_phase_ms() const { return phase_due_; }
 
@@ -79,6 +87,11 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
   bool next(term::InputEvent& event) override;
   bool pending() const override { return !pending_.empty(); }
   void toggle_full_screen();
+  void toggle_strip();
+  // Cells first to last of one row of `cells` (the screen, or the strip as
+  // a screen of its row 0) into the row surface, then onto the window at
+  // pixel row y; returns the window's rectangle.
+  SDL_Rect put_row(const uint8_t* cells, const vga::RasterOptions& options, int row, const RowSpan& span, int y);
   void paste_clipboard();
 
   Settings settings_;
@@ -89,6 +102,10 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
   Placement placement_;
   BlinkClock clock_;
   ShownScreen shown_;
+  ShownStrip shown_strip_;
+  pc::StatusState status_{};
+  bool status_known_ = false;
+  bool strip_shown_ = true;
   const pc::Video* video_ = nullptr;
   std::string title_;
   int64_t phase_due_ = -1;  // when blink or the cursor next changes the picture

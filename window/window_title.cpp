@@ -26,9 +26,10 @@ size_t utf8_length(const unsigned char* s, size_t n) {
 
 }  // namespace
 
-std::string window_title(const char* file_name) {
+std::string window_title(const char* file_name, bool changed) {
   std::string title = "VELLUMIX";
-  if (!file_name || !*file_name) return title;
+  const char* mark = changed ? " *" : "";
+  if (!file_name || !*file_name) return title + mark;
   title += " - ";
   const auto* s = reinterpret_cast<const unsigned char*>(file_name);
   size_t n = std::strlen(file_name);
@@ -43,7 +44,7 @@ std::string window_title(const char* file_name) {
       i += len;
     }
   }
-  return title;
+  return title + mark;
 }
 
 }  // namespace window

@@ -1,4 +1,5 @@
-// The hardware's blink rates, what a frame must draw again, and the title.
+// The hardware's blink rates, what a frame must draw again (the strip's
+// too), and the title.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -127,10 +128,35 @@ TEST_F(ChangesFixture, TheCursorsOldAndNewCells) {
   EXPECT_EQ(spans[2].last, 4);
 }
 
+TEST(ShownStrip, EverythingFirstThenTheChangedCellsAndTheBlinkingOnes) {
+  uint8_t cells[160];
+  for (int i = 0; i < 80; ++i) {
+    cells[i * 2] = ' ';
+    cells[i * 2 + 1] = 0x70;
+  }
+  cells[27 * 2 + 1] = 0xF0;  // a blinking mark
+  window::ShownStrip strip;
+  window::RowSpan span = strip.update(cells, true);
+  EXPECT_EQ(span.first, 0);
+  EXPECT_EQ(span.last, 79);
+  EXPECT_TRUE(strip.update(cells, true).empty());
+  cells[6 * 2] = 'A';
+  cells[8 * 2 + 1] = 0x1E;
+  span = strip.update(cells, true);
+  EXPECT_EQ(span.first, 6);
+  EXPECT_EQ(span.last, 8);
+  span = strip.update(cells, false);
+  EXPECT_EQ(span.first, 27) << "the phase turned: the blinking cell alone";
+  EXPECT_EQ(span.last, 27);
+  strip.forget();
+  EXPECT_EQ(strip.update(cells, false).last, 79);
+}
+
 struct Title {
   const char* name;
   const char* file;
   const char* title;
+  bool changed = false;
   friend void PrintTo(const Title& t, std::ostream* os) { *os << t.name; }
 };
 
@@ -143,12 +169,14 @@ const Title kTitles[] = {
     {"NotUtf8", "a\xff" "b", "VELLUMIX - a?b"},
     {"ControlCharacter", "a\nb\x1b", "VELLUMIX - a?b?"},
     {"OverlongForm", "\xc0\xaf", "VELLUMIX - ??"},
+    {"Changed", "pic.bin", "VELLUMIX - pic.bin *", true},
+    {"ChangedWithoutAName", nullptr, "VELLUMIX *", true},
 };
 
 class WindowTitle : public ::testing::TestWithParam<Title> {};
 
 TEST_P(WindowTitle, NameAsTheFileSystemSpellsIt) {
-  EXPECT_EQ(window::window_title(GetParam().file), GetParam().title);
+  EXPECT_EQ(window::window_title(GetParam().file, GetParam().changed), GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WindowTitle, ::testing::ValuesIn(kTitles),

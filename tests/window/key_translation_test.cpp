@@ -85,7 +85,7 @@ const SameKey kSameKeys[] = {
     {"F1", SDLK_F1, KMOD_NONE, nullptr, "\x1bOP"},
     {"F2", SDLK_F2, KMOD_NONE, nullptr, "\x1bOQ"},
     {"F5", SDLK_F5, KMOD_NONE, nullptr, "\x1b[15~"},
-    {"F12", SDLK_F12, KMOD_NONE, nullptr, "\x1b[24~"},
+    {"F9", SDLK_F9, KMOD_NONE, nullptr, "\x1b[20~"},
     {"ShiftF2", SDLK_F2, KMOD_LSHIFT, nullptr, "\x1b[1;2Q"},
     {"CtrlF3", SDLK_F3, KMOD_LCTRL, nullptr, "\x1b[1;5R"},
     {"AltF10", SDLK_F10, KMOD_LALT, nullptr, "\x1b[21;3~"},
@@ -159,12 +159,16 @@ TEST(KeyTranslation, HeldKeysRepeat) {
   EXPECT_EQ(out.size(), 1u);
 }
 
-TEST(KeyTranslation, F11AndShiftInsertAreTheWindowsOwn) {
+TEST(KeyTranslation, F11F12AndShiftInsertAreTheWindowsOwn) {
   KeyTranslator t;
   EXPECT_EQ(t.key_down(keysym(SDLK_F11, KMOD_NONE), false).kind, KeyAction::Kind::FullScreen);
   EXPECT_EQ(t.key_down(keysym(SDLK_F11, KMOD_LSHIFT), false).kind, KeyAction::Kind::FullScreen);
   EXPECT_EQ(t.key_down(keysym(SDLK_F11, KMOD_NONE), true).kind, KeyAction::Kind::None)
       << "holding F11 does not flip the window back and forth";
+  EXPECT_EQ(t.key_down(keysym(SDLK_F12, KMOD_NONE), false).kind, KeyAction::Kind::Strip);
+  EXPECT_EQ(t.key_down(keysym(SDLK_F12, KMOD_LCTRL), false).kind, KeyAction::Kind::Strip);
+  EXPECT_EQ(t.key_down(keysym(SDLK_F12, KMOD_NONE), true).kind, KeyAction::Kind::None)
+      << "holding F12 does not flip the strip";
   EXPECT_EQ(t.key_down(keysym(SDLK_INSERT, KMOD_LSHIFT), false).kind, KeyAction::Kind::Paste);
   EXPECT_EQ(t.key_down(keysym(SDLK_INSERT, KMOD_RSHIFT), false).kind, KeyAction::Kind::Paste);
   EXPECT_EQ(t.key_down(keysym(SDLK_INSERT, KMOD_LSHIFT), true).kind, KeyAction::Kind::None);

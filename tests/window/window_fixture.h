@@ -21,7 +21,9 @@
 
 #include "app/program.h"
 #include "app/start_up.h"
+#include "app/status_source.h"
 #include "pc/machine.h"
+#include "pc/status_row.h"
 #include "pc/video.h"
 #include "vga/text_raster.h"
 #include "window/window_host.h"
@@ -173,8 +175,19 @@ inline Frame window_frame(const ScriptedWindowHost& host) {
   return f;
 }
 
+// The status row as the program's state lays it out now, as row 1 of a
+// screen of its own.
+inline std::vector<uint8_t> status_screen() {
+  std::vector<uint8_t> screen(vga::kTextScreenBytes, 0);
+  pc::StatusState state{};
+  gather_status(state);
+  pc::lay_out_status(state, screen.data());
+  return screen;
+}
+
 // The rasteriser's picture of video memory, placed in a frame of the
-// window's size on black.
+// window's size on black, and under it, where the placement has the strip,
+// the rasteriser's picture of the status row.
 inline Frame expected_frame(int width, int height, const window::Placement& p, bool blink_visible, bool cursor_on) {
   Frame f;
   f.width = width;
@@ -188,6 +201,12 @@ inline Frame expected_frame(int width, int height, const window::Placement& p, b
   o.cursor_row = pc::video.cursor_row - 1;
   const size_t stride = static_cast<size_t>(width) * 3;
   vga::render_rgb(pc::video.bytes, o, &f.rgb[static_cast<size_t>(p.y) * stride + static_cast<size_t>(p.x) * 3], stride);
+  if (p.strip) {
+    o.cursor_shown = false;
+    std::vector<uint8_t> strip = status_screen();
+    vga::render_cells_rgb(strip.data(), o, 0, 0, vga::kTextColumns, 1,
+                          &f.rgb[static_cast<size_t>(p.strip_y()) * stride + static_cast<size_t>(p.x) * 3], stride);
+  }
   return f;
 }
 

@@ -45,20 +45,22 @@ TEST(WindowPicture, PixelExactAtScaleTwoAndCentredOnBlackWhenResized) {
        EXPECT_EQ(h.placement().x, 0);
        Frame f = window_frame(h);
        EXPECT_EQ(f.width, 1440);
-       EXPECT_EQ(f.height, 800);
+       EXPECT_EQ(f.height, 832) << "the strip's 16 rows at scale 2 under the picture";
        expect_shows_video(h, "as opened");
        SDL_SetWindowSize(h.sdl_window(), 1700, 1000);
        nudge();
      })
       .then([&](ScriptedWindowHost& h) {
-        // Larger than 2x, smaller than 3x: still 2x, in the middle.
+        // Larger than 2x, smaller than 3x: still 2x, in the middle with
+        // the strip.
         EXPECT_EQ(h.placement().scale, 2);
         EXPECT_EQ(h.placement().x, 130);
-        EXPECT_EQ(h.placement().y, 100);
+        EXPECT_EQ(h.placement().y, 84);
         Frame f = window_frame(h);
         ASSERT_EQ(f.width, 1700);
         EXPECT_EQ(f.at(0, 0), 0u);
         EXPECT_EQ(f.at(129, 500), 0u);
+        EXPECT_EQ(f.at(500, 84 + 832), 0u) << "black under the strip";
         EXPECT_EQ(f.at(1699, 999), 0u);
         expect_shows_video(h, "resized");
         SDL_SetWindowSize(h.sdl_window(), 2200, 1250);

@@ -2,8 +2,9 @@
 // and read back with ImageMagick's import: what it shows is the rasteriser's
 // picture of the document pixel for pixel (the pointer's and the cursor's
 // cells aside), it types, saves, paints and quits, its title names the file,
-// it uses no processor time while idle with a blinking cell on screen, and
-// a lost display or a break ends it at once with the emergency copy.
+// it uses no processor time while idle with a blinking cell on screen, the
+// status strip under the picture goes and comes back with F12, and a lost
+// display or a break ends it at once with the emergency copy.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -33,15 +34,17 @@ Screen read_screen(const fs::path& p) {
   return Screen((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// Every cell against the rasteriser's picture of the screen at this scale,
-// a blinking cell in either phase; the cells given are not looked at.
-// Returns the cells that differ.
+// Every cell of the picture against the rasteriser's picture of the screen
+// at this scale, a blinking cell in either phase; the cells given are not
+// looked at. The window may have the strip under the picture. Returns the
+// cells that differ.
 int cells_differing(const xtest::Image& img, const Screen& screen, const CellSet& aside, std::string& first) {
-  if (screen.size() != vga::kTextScreenBytes || img.width <= 0 || img.width % 720 != 0 || img.width / 720 * 400 != img.height) {
+  const int scale = img.width / 720;
+  if (screen.size() != vga::kTextScreenBytes || img.width <= 0 || img.width % 720 != 0 ||
+      (scale * 400 != img.height && scale * 416 != img.height)) {
     first = "size " + std::to_string(img.width) + "x" + std::to_string(img.height);
     return -1;
   }
-  const int scale = img.width / 720;
   vga::RasterOptions o;
   o.scale = scale;
   const size_t stride = static_cast<size_t>(img.width) * 3;
@@ -95,13 +98,16 @@ class XServerWindow : public ::testing::Test {
   std::string x(const std::vector<std::string>& argv) { return xtest::run(server_->display(), argv); }
 
   // The window's id once it is mapped.
-  std::string start(const Screen& screen) {
+  std::string start(const Screen& screen, const std::vector<std::string>& options = {}) {
     {
       std::ofstream f(dir_ / "pic.bin", std::ios::binary);
       f.write(reinterpret_cast<const char*>(screen.data()), static_cast<std::streamsize>(screen.size()));
     }
+    std::vector<std::string> argv{VELLUMIX_BINARY, "--window"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("pic.bin");
     program_ = std::make_unique<xtest::Program>(
-        std::vector<std::string>{VELLUMIX_BINARY, "--window", "pic.bin"},
+        argv,
         std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
                                  std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + SYSTEM_LEAKS},
         dir_.string(), (dir_ / "stderr.txt").string());
@@ -157,7 +163,7 @@ TEST_F(XServerWindow, ShowsTheScreenPixelExactTypesSavesPaintsIdlesAndQuits) {
     return img.width > 0;
   }));
   ASSERT_EQ(img.width, 1440);
-  ASSERT_EQ(img.height, 800);
+  ASSERT_EQ(img.height, 832) << "the picture and the strip under it";
   const int scale = 2;
 
   // The pointer to a cell of its own, then a key for the banner.
@@ -225,6 +231,61 @@ TEST_F(XServerWindow, ATerminateSignalLeavesTheChangedDocumentInACopy) {
   Screen copy = read_screen(dir_ / "pic.bin.save");
   ASSERT_EQ(copy.size(), 4000u);
   EXPECT_EQ(copy[0], 'Q');
+}
+
+// The strip's first cells, as the rasteriser draws "TEXT" in its colours,
+// against the image's row under the picture (scale 1).
+bool strip_shows_text_mode(const xtest::Image& img) {
+  if (img.width != 720 || img.height != 416) return false;
+  Screen row(vga::kTextScreenBytes, 0);
+  const char* mode = "TEXT";
+  for (int i = 0; i < 4; ++i) {
+    row[i * 2] = static_cast<uint8_t>(mode[i]);
+    row[i * 2 + 1] = 0x70;
+  }
+  vga::RasterOptions o;
+  const size_t stride = 720 * 3;
+  std::vector<uint8_t> want(stride * 16);
+  vga::render_cells_rgb(row.data(), o, 0, 0, 4, 1, want.data(), stride);
+  for (int y = 0; y < 16; ++y) {
+    const uint8_t* got = &img.rgb[(static_cast<size_t>(400 + y)) * stride];
+    if (!std::equal(got, got + 4 * 9 * 3, &want[y * stride])) return false;
+  }
+  return true;
+}
+
+TEST_F(XServerWindow, TheStripUnderThePictureAndF12HidesAndShowsIt) {
+  const Screen original = test_screen();
+  const std::string id = start(original, {"--scale", "1"});
+  ASSERT_FALSE(id.empty()) << "no window";
+  x({"xdotool", "mousemove", "--window", id, std::to_string(69 * 9 + 4), std::to_string(19 * 16 + 8)});
+  x({"xdotool", "key", "space"});
+  const CellSet aside{{70, 20}, {1, 1}};  // the pointer, the text cursor
+  xtest::Image img;
+  std::string first;
+  ASSERT_TRUE(xtest::eventually([&] {
+    img = xtest::grab(server_->display(), id);
+    return strip_shows_text_mode(img) && cells_differing(img, original, aside, first) == 0;
+  })) << img.width << "x" << img.height << ", " << first;
+
+  x({"xdotool", "key", "F12"});
+  EXPECT_TRUE(xtest::eventually([&] {
+    img = xtest::grab(server_->display(), id);
+    return img.width == 720 && img.height == 400 && cells_differing(img, original, aside, first) == 0;
+  })) << img.width << "x" << img.height << ", " << first;
+
+  x({"xdotool", "key", "F12"});
+  EXPECT_TRUE(xtest::eventually([&] {
+    img = xtest::grab(server_->display(), id);
+    return strip_shows_text_mode(img) && cells_differing(img, original, aside, first) == 0;
+  })) << img.width << "x" << img.height << ", " << first;
+
+  // F12 typed nothing: the document is the one on disk, and quitting asks
+  // nothing more than the quit question.
+  x({"xdotool", "key", "Escape"});
+  x({"xdotool", "type", "y"});
+  EXPECT_EQ(program_->wait_exit(10s), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "pic.bin.save"));
 }
 
 // ---- the display goes away --------------------------------------------------
