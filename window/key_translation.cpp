@@ -57,6 +57,16 @@ constexpr KeypadKey kKeypad[] = {
     {SDL_SCANCODE_KP_8, 8, Key::Up, true},    {SDL_SCANCODE_KP_9, 9, Key::PgUp, true},
 };
 
+// The US character of a key of the digit row, by where it lies; 0 for
+// another key.
+int digit_row_key(SDL_Scancode scancode) {
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
+  if (scancode == SDL_SCANCODE_0) return '0';
+  if (scancode == SDL_SCANCODE_MINUS) return '-';
+  if (scancode == SDL_SCANCODE_EQUALS) return '=';
+  return 0;
+}
+
 const KeypadKey* keypad_digit(SDL_Scancode scancode) {
   for (const KeypadKey& k : kKeypad)
     if (k.scancode == scancode) return &k;
@@ -157,6 +167,16 @@ KeyAction KeyTranslator::key_down(const SDL_Keysym& key, bool repeat) {
   }
   // Any other key ends an Alt code unfinished, as on the PC.
   alt_code_ = -1;
+
+  // Alt with a key of the digit row is that key wherever the layout puts
+  // its digit: the glyph sets' keys stay under the same fingers.
+  if ((flags & pc::kAlt) && !(flags & pc::kCtrl)) {
+    if (int ch = digit_row_key(key.scancode); ch > 0) {
+      Stroke s = term::keys::alt_typed(static_cast<uint8_t>(ch));
+      s.shift = flags;
+      return key_action(s);
+    }
+  }
 
   Key named;
   if (named_key(key, named)) {

@@ -146,6 +146,26 @@ TEST(KeyTranslation, TextWhileCtrlOrAltIsHeldIsDropped) {
   EXPECT_EQ(out[0].word, 0x2D78);
 }
 
+// Alt with the digit row is read by the key's place, whatever the layout
+// makes of it: on a French layout the 1 key gives '&', and Alt with it is
+// still Alt-1.
+TEST(KeyTranslation, AltWithTheDigitRowIsTheKeyByItsPlace) {
+  struct Place {
+    SDL_Keycode sym;  // what the layout makes of the key
+    SDL_Scancode scancode;
+    uint16_t word;  // the BIOS's Alt word
+  };
+  for (const Place& p : {Place{'&', SDL_SCANCODE_1, 0x7800}, Place{0xE9, SDL_SCANCODE_2, 0x7900},
+                         Place{0xE0, SDL_SCANCODE_0, 0x8100}, Place{')', SDL_SCANCODE_MINUS, 0x8200},
+                         Place{'=', SDL_SCANCODE_EQUALS, 0x8300}, Place{'1', SDL_SCANCODE_1, 0x7800}}) {
+    KeyTranslator t;
+    KeyAction a = t.key_down(keysym(p.sym, KMOD_LALT, p.scancode), false);
+    ASSERT_EQ(a.kind, KeyAction::Kind::Key) << p.scancode;
+    EXPECT_EQ(a.stroke.word, p.word) << p.scancode;
+    EXPECT_TRUE(a.stroke.shift & pc::kAlt);
+  }
+}
+
 TEST(KeyTranslation, HeldKeysRepeat) {
   KeyTranslator t;
   for (int i = 0; i < 3; ++i) {
