@@ -1,6 +1,7 @@
 #include "modes/drawing_mode.h"
 
 #include "console/console.h"
+#include "modes/line_cells.h"
 #include "modes/modes_state.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
@@ -8,20 +9,24 @@
 #include "screen/colours.h"
 
 // The brush, written straight, so black on black paints too; keys wait
-// for the mode loop.
+// for the mode loop. Every cell on the line from one reading of the pointer
+// to the next is painted, so a fast stroke leaves no gaps.
 void draw_drag() {
   mouse_hide();
   set_cursor_shape(CursorShape::None);
-  int last_col = -1, last_row = -1;
+  Corner last = kNoCorner;
   while (mouse_held(Button::Either)) {
-    int col = 1, row = 1;
-    mouse_cell(col, row);
-    put_cell(col, row, modes_state.brush_character, paint_attribute());
-    if (col == last_col && row == last_row) {
-      pc::idle();
+    Corner now{1, 1};
+    mouse_cell(now.col, now.row);
+    int attr = paint_attribute();
+    auto paint = [attr](const Corner& at) { put_cell(at.col, at.row, modes_state.brush_character, attr); };
+    if (last == kNoCorner) {
+      paint(now);
+    } else {
+      for_each_line_cell(last, now, paint);
     }
-    last_col = col;
-    last_row = row;
+    if (now == last) pc::idle();
+    last = now;
   }
   mouse_show();
 }

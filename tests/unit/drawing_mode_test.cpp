@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "modes/line_cells.h"
 #include "mouse/mouse.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
@@ -29,15 +30,17 @@ void paint(Image& img, int col, int row, uint8_t attr) {
 
 }  // namespace
 
-TEST(DrawingMode, TrailOfSamplesWithGapsAndThePointerHiddenMidStroke) {
+// The stroke is joined between readings: a jump from (11, 5) to (13, 5)
+// paints (12, 5) too, where the design's stroke left a gap.
+TEST(DrawingMode, TrailJoinsItsSamplesAndThePointerIsHiddenMidStroke) {
   PictureFile pic(7, 5);
   Script s = press_in('d', 10, 5).move(11, 5).move(13, 5).move(13, 6);
   Result r = run(pic.args(), s);
   ASSERT_TRUE(r.script_exhausted);
   Image want = pic.bytes;
-  for (auto [col, row] : {std::pair{10, 5}, {11, 5}, {13, 5}, {13, 6}}) paint(want, col, row, 23);
+  for (auto [col, row] : {std::pair{10, 5}, {11, 5}, {12, 5}, {13, 5}, {13, 6}}) paint(want, col, row, 23);
   // Mid-stroke the pointer is hidden: video memory itself is the trail.
-  EXPECT_EQ(first_difference(screen_bytes(), want), "") << "cell (12, 5) is a gap";
+  EXPECT_EQ(first_difference(screen_bytes(), want), "");
   EXPECT_EQ(pointer_visible, 0);
 
   s.release(0).move(40, 20);
@@ -151,3 +154,25 @@ TEST(DrawingMode, KeysTypedDuringAStrokeWaitForTheModeLoop) {
   EXPECT_EQ(current_foreground, 135);
   EXPECT_FALSE(pc::key_available());
 }
+
+// Two readings far apart: every cell of line mode's line between them.
+TEST(DrawingMode, AFastStrokePaintsTheLineBetweenItsReadings) {
+  struct Jump {
+    std::pair<int, int> from, to;
+  };
+  for (const Jump& j : {Jump{{10, 10}, {30, 10}}, Jump{{5, 3}, {17, 8}}, Jump{{70, 20}, {64, 2}}}) {
+    PictureFile pic(7, 5);
+    Script s = press_in('d', j.from.first, j.from.second).move(j.to.first, j.to.second);
+    s.release(0).move(1, 25);
+    run(pic.args(), s);
+    Image want = pic.bytes;
+    for_each_line_cell(Corner{j.from.first, j.from.second}, Corner{j.to.first, j.to.second},
+                       [&](const Corner& at) { paint(want, at.col, at.row, 23); });
+    EXPECT_EQ(first_difference(document(), want), "") << j.from.first << "," << j.from.second;
+  }
+  // The line's own cells, as line mode draws them: 21 in a row.
+  int cells = 0;
+  for_each_line_cell(Corner{10, 10}, Corner{30, 10}, [&](const Corner&) { ++cells; });
+  EXPECT_EQ(cells, 21);
+}
+

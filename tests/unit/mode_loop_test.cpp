@@ -145,8 +145,8 @@ TEST(ModeLoop, TheCharacterAloneMakesTheCommand) {
 }
 
 TEST(ModeLoop, TextEditingDecidesTheModeItLeavesFor) {
-  // A drag from (10, 10) to (12, 12): a box fills the cell between, a
-  // stroke only paints where the pointer was.
+  // A drag from (10, 10) to (12, 12): a box fills its corner (12, 10), a
+  // stroke only paints the line from where the pointer was to where it went.
   struct Case {
     const char* what;
     Script keys;
@@ -164,7 +164,7 @@ TEST(ModeLoop, TextEditingDecidesTheModeItLeavesFor) {
     run({}, s);
     Screen now = document();
     EXPECT_NE(attr_of(now, 12, 12), 7) << "painted either way";
-    EXPECT_EQ(attr_of(now, 11, 11) != 7, c.box);
+    EXPECT_EQ(attr_of(now, 12, 10) != 7, c.box);
   }
 }
 

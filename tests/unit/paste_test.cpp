@@ -206,7 +206,8 @@ TEST(PasteInBoxAndDrawingMode, ChangesNothing) {
       EXPECT_FALSE(pc::video.cursor_visible) << "not in text editing";
 
       // Still the same mode: a drag from (5, 5) to (8, 7) fills the box in
-      // box mode, and paints only its two ends in drawing mode.
+      // box mode, and paints only the line between its ends in drawing
+      // mode, which leaves the box's corner (8, 5).
       Script s = Script().ctrl_key(c.mode_key).paste(commands, arrival);
       s.together().move(5, 5).press(0).apart().move(8, 7).release(0);
       run_on(doc, s);
@@ -214,9 +215,9 @@ TEST(PasteInBoxAndDrawingMode, ChangesNothing) {
       EXPECT_EQ(attr_of(now, 5, 5), 0x17);
       EXPECT_EQ(attr_of(now, 8, 7), 0x17);
       if (c.box) {
-        EXPECT_EQ(attr_of(now, 6, 6), 0x17);
+        EXPECT_EQ(attr_of(now, 8, 5), 0x17);
       } else {
-        EXPECT_EQ(attr_of(now, 6, 6), attr_of(doc, 6, 6));
+        EXPECT_EQ(attr_of(now, 8, 5), attr_of(doc, 8, 5));
       }
     }
   }
