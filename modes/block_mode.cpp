@@ -20,17 +20,32 @@ namespace {
 
 LiftedBlock& block = modes_state.block;
 
-// The block with its top-left cell at `at`; what falls off the right or
-// bottom edge is not written. Pointer hidden.
+bool blank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 0xFF; }
+
+// The block with its top-left cell at `at`, in the stamp style; what falls
+// off the right or bottom edge is not written. The floating copy is drawn
+// the same way, so it shows what a stamp will leave. Pointer hidden.
 void write_block(const Corner& at) {
+  const StampStyle style = modes_state.stamp_style;
   for (int r = 0; r < block.height; ++r) {
     for (int c = 0; c < block.width; ++c) {
       int col = at.col + c, row = at.row + r;
       if (col > pc::kColumns || row > pc::kRows) continue;
       const Cell& cell = block.cells[r * block.width + c];
+      if (style == StampStyle::Transparent && blank(cell.ch)) continue;
+      if (style == StampStyle::Under && !blank(cell_at(col, row).ch)) continue;
       put_cell(col, row, cell.ch, cell.attr);
     }
   }
+}
+
+// Opaque, transparent, under, and round again; a floating copy shows it at
+// once.
+void step_stamp_style() {
+  StampStyle& style = modes_state.stamp_style;
+  style = style == StampStyle::Opaque ? StampStyle::Transparent
+          : style == StampStyle::Transparent ? StampStyle::Under
+                                             : StampStyle::Opaque;
 }
 
 // The selection shows in inverted colours over the document, which the
@@ -192,6 +207,10 @@ bool block_key(uint16_t key) {
     default:
       break;
   }
+  if ((key & 0xFF) == 'T' || (key & 0xFF) == 't') {
+    step_stamp_style();
+    return true;
+  }
   if (!block.floating) return false;
   switch (key & 0xFF) {
     case 'H':
@@ -214,10 +233,28 @@ constexpr ModeCover kFloat{take_float_off, put_float_on, follow_pointer};
 
 }  // namespace
 
+namespace {
+
+// O, T or U for the stamp style.
+uint8_t stamp_style_glyph() {
+  switch (modes_state.stamp_style) {
+    case StampStyle::Opaque:
+      return 'O';
+    case StampStyle::Transparent:
+      return 'T';
+    case StampStyle::Under:
+      break;
+  }
+  return 'U';
+}
+
+}  // namespace
+
 const MouseMode kBlockMode{.mode = EditMode::Block,
                            .name = "BLOCK",
                            .press = block_press,
                            .press_is_step = false,
                            .own_key = block_key,
                            .leave = drop_float,
-                           .cover = &kFloat};
+                           .cover = &kFloat,
+                           .setting_glyph = stamp_style_glyph};

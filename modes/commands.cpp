@@ -161,7 +161,7 @@ constexpr KeyCommand kCommands[] = {
      .description = "fill mode: click to flood fill", .beyond_online_help = true},
     {.scan = kScanAltB, .run = enter_block_mode, .where = Where::Both, .key_name = "Alt-B",
      .description = "block mode: drag to lift a copy, click to stamp it; H, V mirror, Delete blanks its place, "
-                    "Esc drops it, Insert brings it back",
+                    "Esc drops it, Insert brings it back; T steps the stamp style",
      .beyond_online_help = true},
     {.scan = kScanCtrlUp, .run = next_foreground, .where = Where::Both, .key_name = "Ctrl-Up",
      .description = "the next foreground colour", .beyond_online_help = true},

@@ -11,6 +11,10 @@
 #include "ui/window_frame.h"
 
 enum class FrameStyle { Single, Double, Brush };
+// How a stamp writes the lifted block: every cell; all but its blanks, so
+// the picture shows through them; or only where the document is blank, so
+// the block goes behind what is drawn.
+enum class StampStyle { Opaque, Transparent, Under };
 
 // The block lifted in block mode, row by row, and the copy of it that
 // floats under the pointer.
@@ -35,6 +39,8 @@ struct ModesState {
   // Single lines at start-up, then whatever Alt-R last stepped to.
   FrameStyle frame_style = FrameStyle::Single;
   LiftedBlock block;
+  // T in block mode steps it; it lasts for the run.
+  StampStyle stamp_style = StampStyle::Opaque;
   // Alt-1 ... Alt-0, Alt-minus and Alt-equals.
   GlyphSets glyph_sets = built_in_glyph_sets();
   // Where the editor is, as the status row shows it: text editing and its

@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"FrameDouble", Script().key(alt('r')).key(alt('r')), "FRAME", 0xC9},
                       ModeCase{"FrameBrush", Script().key(alt('r')).key(alt('r')).key(alt('r')).key(0x7B00), "FRAME", 0xDB},
                       ModeCase{"Fill", Script().key(alt('f')), "FILL", 0},
-                      ModeCase{"Block", Script().key(alt('b')), "BLOCK", 0},
+                      ModeCase{"Block", Script().key(alt('b')), "BLOCK", 'O'},
+                      ModeCase{"BlockTransparent", Script().key(alt('b')).text("t"), "BLOCK", 'T'},
+                      ModeCase{"BlockUnder", Script().key(alt('b')).text("tT"), "BLOCK", 'U'},
                       ModeCase{"BackToText", Script().ctrl_key('B').ctrl_key('T'), "TEXT", 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
