@@ -115,6 +115,19 @@ void set_key(CommandPlace& place) {
     modes_state.brush_character = ch;
   }
 }
+// 1 to 5; past either end the bell rings and the size stays.
+constexpr int kLargestBrush = 5;
+constexpr unsigned kBellHz = 800, kBellMs = 60;
+void resize_brush(int by) {
+  int size = modes_state.brush_size + by;
+  if (size < 1 || size > kLargestBrush) {
+    beep(kBellHz, kBellMs);
+    return;
+  }
+  modes_state.brush_size = size;
+}
+void larger_brush(CommandPlace&) { resize_brush(1); }
+void smaller_brush(CommandPlace&) { resize_brush(-1); }
 void previous_set(CommandPlace&) { step_glyph_set(modes_state.glyph_sets, -1); }
 void next_set(CommandPlace&) { step_glyph_set(modes_state.glyph_sets, 1); }
 void quit(CommandPlace&) {
@@ -205,6 +218,10 @@ constexpr KeyCommand kCommands[] = {
      .description = "the previous glyph set", .beyond_online_help = true},
     {.scan = kScanAltEquals, .run = next_set, .where = Where::Both, .key_name = "Alt-equals",
      .description = "the next glyph set", .beyond_online_help = true},
+    {.scan = kScanAltPeriod, .run = larger_brush, .where = Where::Both, .key_name = "Alt-period",
+     .description = "a larger brush for drawing mode (up to 5 cells square)", .beyond_online_help = true},
+    {.scan = kScanAltComma, .run = smaller_brush, .where = Where::Both, .key_name = "Alt-comma",
+     .description = "a smaller brush (down to one cell)", .beyond_online_help = true},
     {.ch = kCharCtrlB, .run = enter_box_mode, .where = Where::Both, .key_name = "Ctrl-B",
      .description = "box mode (drag rubber-band rectangles)"},
     {.ch = kCharCtrlC, .run = foreground_picker, .where = Where::TextEditing, .cursor_off = true,

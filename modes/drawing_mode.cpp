@@ -5,8 +5,29 @@
 #include "modes/modes_state.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
+#include "pc/video.h"
 #include "screen/cell_operations.h"
 #include "screen/colours.h"
+
+namespace {
+
+// The brush's square around the cell, its extra row and column (an even
+// size) toward the bottom right, clipped at the screen's edges.
+void paint_square(const Corner& at, int attr) {
+  const int size = modes_state.brush_size;
+  const int from = -((size - 1) / 2), to = size / 2;
+  for (int row = at.row + from; row <= at.row + to; ++row) {
+    for (int col = at.col + from; col <= at.col + to; ++col) {
+      if (col < 1 || col > pc::kColumns || row < 1 || row > pc::kRows) continue;
+      put_cell(col, row, modes_state.brush_character, attr);
+    }
+  }
+}
+
+// The brush size, as the status row shows it.
+uint8_t size_glyph() { return static_cast<uint8_t>('0' + modes_state.brush_size); }
+
+}  // namespace
 
 // The brush, written straight, so black on black paints too; keys wait
 // for the mode loop. Every cell on the line from one reading of the pointer
@@ -19,7 +40,7 @@ void draw_drag() {
     Corner now{1, 1};
     mouse_cell(now.col, now.row);
     int attr = paint_attribute();
-    auto paint = [attr](const Corner& at) { put_cell(at.col, at.row, modes_state.brush_character, attr); };
+    auto paint = [attr](const Corner& at) { paint_square(at, attr); };
     if (last == kNoCorner) {
       paint(now);
     } else {
@@ -31,4 +52,5 @@ void draw_drag() {
   mouse_show();
 }
 
-const MouseMode kDrawingMode{.mode = EditMode::Drawing, .name = "DRAW", .press = draw_drag};
+const MouseMode kDrawingMode{
+    .mode = EditMode::Drawing, .name = "DRAW", .press = draw_drag, .setting_glyph = size_glyph};

@@ -68,7 +68,8 @@ TEST_P(StatusModes, NamesTheModeAndItsSetting) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, StatusModes,
     ::testing::Values(ModeCase{"Text", Script(), "TEXT", 0}, ModeCase{"Box", Script().ctrl_key('B'), "BOX", 0},
-                      ModeCase{"Drawing", Script().ctrl_key('D'), "DRAW", 0},
+                      ModeCase{"Drawing", Script().ctrl_key('D'), "DRAW", '1'},
+                      ModeCase{"DrawingSize3", Script().ctrl_key('D').key(0x3400).key(0x3400), "DRAW", '3'},
                       ModeCase{"Line", Script().key(alt('n')), "LINE", 0},
                       ModeCase{"FrameSingle", Script().key(alt('r')), "FRAME", 0xDA},
                       ModeCase{"FrameDouble", Script().key(alt('r')).key(alt('r')), "FRAME", 0xC9},
