@@ -8,6 +8,7 @@ constexpr int kScanAltR = 0x13;
 constexpr int kScanAltY = 0x15;
 constexpr int kScanAltP = 0x19;
 constexpr int kScanAltS = 0x1F;
+constexpr int kScanAltD = 0x20;
 constexpr int kScanAltF = 0x21;
 constexpr int kScanAltG = 0x22;
 constexpr int kScanAltH = 0x23;

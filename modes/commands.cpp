@@ -82,6 +82,7 @@ void enter_drawing_mode(CommandPlace& place) { enter(place, EditMode::Drawing); 
 void enter_line_mode(CommandPlace& place) { enter(place, EditMode::Line); }
 void enter_fill_mode(CommandPlace& place) { enter(place, EditMode::Fill); }
 void enter_block_mode(CommandPlace& place) { enter(place, EditMode::Block); }
+void enter_half_block_mode(CommandPlace& place) { enter(place, EditMode::HalfBlock); }
 // Alt-R in frame mode steps the style instead.
 void frame_key(CommandPlace& place) {
   if (place.loop == Loop::ModeLoop && place.mode == EditMode::Frame) {
@@ -175,6 +176,10 @@ constexpr KeyCommand kCommands[] = {
     {.scan = kScanAltB, .run = enter_block_mode, .where = Where::Both, .key_name = "Alt-B",
      .description = "block mode: drag to lift a copy, click to stamp it; H, V mirror, Delete blanks its place, "
                     "Esc drops it, Insert brings it back; T steps the stamp style",
+     .beyond_online_help = true},
+    {.scan = kScanAltD, .run = enter_half_block_mode, .where = Where::Both, .key_name = "Alt-D",
+     .description = "half-block mode: paint 80x50 dots, left in the foreground, right in the background; Tab: "
+                    "the upper or the lower dots",
      .beyond_online_help = true},
     {.scan = kScanCtrlUp, .run = next_foreground, .where = Where::Both, .key_name = "Ctrl-Up",
      .description = "the next foreground colour", .beyond_online_help = true},

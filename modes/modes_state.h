@@ -41,8 +41,12 @@ struct ModesState {
   LiftedBlock block;
   // T in block mode steps it; it lasts for the run.
   StampStyle stamp_style = StampStyle::Opaque;
-  // The side of the square drawing mode paints, 1 to 5 cells.
+  // The side of the square drawing mode paints, 1 to 5 cells (in
+  // half-block mode, dots).
   int brush_size = 1;
+  // Which dot of a cell half-block mode paints where the pointer gives
+  // only the cell: Tab changes it.
+  bool lower_dots = false;
   // Alt-1 ... Alt-0, Alt-minus and Alt-equals.
   GlyphSets glyph_sets = built_in_glyph_sets();
   // Where the editor is, as the status row shows it: text editing and its

@@ -7,7 +7,7 @@
 
 // What a button press does in the mode loop. Text editing is no value of
 // its own: it runs inside text_mode, which returns the mode to go on with.
-enum class EditMode : int16_t { Box = 0, Drawing = 1, Line = 2, Frame = 3, Fill = 4, Block = 5 };
+enum class EditMode : int16_t { Box = 0, Drawing = 1, Line = 2, Frame = 3, Fill = 4, Block = 5, HalfBlock = 6 };
 
 // What a mode shows over the document between presses (a floating copy),
 // which no command may see: taken off before every key, put on again after

@@ -5,12 +5,14 @@
 #include "modes/drawing_mode.h"
 #include "modes/fill_mode.h"
 #include "modes/frame_mode.h"
+#include "modes/half_block_mode.h"
 #include "modes/line_mode.h"
 
 namespace {
 
 // In the order of EditMode's values.
-const MouseMode* const kModes[] = {&kBoxMode, &kDrawingMode, &kLineMode, &kFrameMode, &kFillMode, &kBlockMode};
+const MouseMode* const kModes[] = {&kBoxMode, &kDrawingMode, &kLineMode, &kFrameMode, &kFillMode, &kBlockMode,
+                                   &kHalfBlockMode};
 
 }  // namespace
 

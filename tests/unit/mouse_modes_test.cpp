@@ -10,8 +10,8 @@
 namespace {
 
 TEST(MouseModes, OneRecordForEachModeInTheOrderOfTheirValues) {
-  const char* const names[] = {"BOX", "DRAW", "LINE", "FRAME", "FILL", "BLOCK"};
-  ASSERT_EQ(mouse_mode_count(), 6);
+  const char* const names[] = {"BOX", "DRAW", "LINE", "FRAME", "FILL", "BLOCK", "HALF"};
+  ASSERT_EQ(mouse_mode_count(), 7);
   for (int i = 0; i < mouse_mode_count(); ++i) {
     const MouseMode& m = mouse_mode(static_cast<EditMode>(i));
     EXPECT_EQ(static_cast<int>(m.mode), i);

@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"FrameDouble", Script().key(alt('r')).key(alt('r')), "FRAME", 0xC9},
                       ModeCase{"FrameBrush", Script().key(alt('r')).key(alt('r')).key(alt('r')).key(0x7B00), "FRAME", 0xDB},
                       ModeCase{"Fill", Script().key(alt('f')), "FILL", 0},
+                      ModeCase{"HalfUpper", Script().key(0x2000), "HALF", 0xDF},
+                      ModeCase{"HalfLower", Script().key(0x2000).key(0x0F09), "HALF", 0xDC},
                       ModeCase{"Block", Script().key(alt('b')), "BLOCK", 'O'},
                       ModeCase{"BlockTransparent", Script().key(alt('b')).text("t"), "BLOCK", 'T'},
                       ModeCase{"BlockUnder", Script().key(alt('b')).text("tT"), "BLOCK", 'U'},
