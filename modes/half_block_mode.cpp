@@ -43,21 +43,32 @@ bool paint_square(const Corner& dot, int colour) {
   return clean;
 }
 
-// The dot under the pointer: its cell, and the dot row Tab chose.
+// The dot under the pointer: where the host gives the place within the
+// cell, the half it is in; elsewhere the dot row Tab chose.
 Corner pointer_dot() {
   Corner cell{1, 1};
   mouse_cell(cell.col, cell.row);
-  return {cell.col, cell.row * 2 - (modes_state.lower_dots ? 0 : 1)};
+  bool lower = modes_state.lower_dots;
+  if (pc::host().fine_pointer()) {
+    int x = 0, y = 0;
+    mouse_units(x, y);
+    lower = y % 8 >= 4;
+  }
+  return {cell.col, cell.row * 2 - (lower ? 0 : 1)};
 }
 
-// Tab: the other dot row of the pointer's cell.
+// Tab: the other dot row of the pointer's cell, where the pointer gives
+// only the cell; where it gives the dot, Tab does nothing.
 bool half_block_key(uint16_t key) {
   if ((key & 0xFF) != kCharTab) return false;
-  modes_state.lower_dots = !modes_state.lower_dots;
+  if (!pc::host().fine_pointer()) modes_state.lower_dots = !modes_state.lower_dots;
   return true;
 }
 
-uint8_t dot_row_glyph() { return modes_state.lower_dots ? kLowerHalf : kUpperHalf; }
+uint8_t dot_row_glyph() {
+  if (pc::host().fine_pointer()) return 0;
+  return modes_state.lower_dots ? kLowerHalf : kUpperHalf;
+}
 
 }  // namespace
 

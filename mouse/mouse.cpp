@@ -62,6 +62,13 @@ void mouse_cell(int& col, int& row) {
   row = static_cast<int16_t>(dx) / kUnits + 1;
 }
 
+void mouse_units(int& x, int& y) {
+  uint16_t ax = pc::kPositionAndButtons, bx = 0, cx = 0, dx = 0;
+  mouse_call(ax, bx, cx, dx);
+  x = static_cast<int16_t>(cx);
+  y = static_cast<int16_t>(dx);
+}
+
 int mouse_pressed_since(Button button) {
   switch (button) {
     case Button::Left:

@@ -14,6 +14,8 @@ void mouse_place(int col, int row);
 void mouse_show();
 void mouse_hide();
 void mouse_cell(int& col, int& row);
+// The driver's position in its units, eight to a cell.
+void mouse_units(int& x, int& y);
 int mouse_pressed_since(Button button);
 int mouse_held(Button button);
 void mouse_confine(int left, int top, int right, int bottom);

@@ -18,6 +18,10 @@ class Host {
   virtual const char* no_pointing_device_reason() { return nullptr; }
   // Show video memory and the hardware cursor.
   virtual void draw(const Video& video) = 0;
+  // Whether the host gives the pointer's place within a cell (the unit row
+  // of the mouse driver's eight to a cell): half-block mode then knows the
+  // upper from the lower dot.
+  virtual bool fine_pointer() { return false; }
   // Whether the host shows the program's state (a status row, a title).
   virtual bool wants_status() { return false; }
   // The status row as the next draw is to show it, told just before that

@@ -155,11 +155,14 @@ void mouse_interrupt(MouseRegisters& regs) {
   if (observer) observer(before, regs);
 }
 
-void move_pointer_to_cell(int col, int row) {
+void move_pointer_to_cell(int col, int row) { move_pointer_within_cell(col, row, 0); }
+
+void move_pointer_within_cell(int col, int row, int unit_row) {
   col = std::clamp(col, 1, kColumns);
   row = std::clamp(row, 1, kRows);
-  move_to((col - 1) * kUnitsPerCell, (row - 1) * kUnitsPerCell);
+  move_to((col - 1) * kUnitsPerCell, (row - 1) * kUnitsPerCell + std::clamp(unit_row, 0, kUnitsPerCell - 1));
 }
+
 
 void set_button(int button, bool down) {
   if (button != 0 && button != 1) return;

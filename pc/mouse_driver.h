@@ -28,6 +28,10 @@ void mouse_interrupt(MouseRegisters& regs);
 
 // Host side: the pointer is over this cell (1-based, on the screen).
 void move_pointer_to_cell(int col, int row);
+// The same, with the unit row (0-7) within the cell, from a host that knows
+// the pixel under the pointer.
+void move_pointer_within_cell(int col, int row, int unit_row);
+
 // Host side: button 0 (left) or 1 (right) went down or up.
 void set_button(int button, bool down);
 

@@ -12,8 +12,9 @@ namespace {
 
 // Reports from outside the canvas (a larger terminal) land on its edge.
 void move_pointer(const InputEvent& event) {
-  pc::move_pointer_to_cell(std::clamp(event.col, 1, pc::kColumns),
-                           std::clamp(event.row, 1, pc::kRows));
+  int unit_row = event.row > pc::kRows || event.unit_row < 0 ? 0 : event.unit_row;
+  pc::move_pointer_within_cell(std::clamp(event.col, 1, pc::kColumns), std::clamp(event.row, 1, pc::kRows),
+                               unit_row);
 }
 
 int driver_button(MouseButton button) {

@@ -15,6 +15,9 @@ struct InputEvent {
   MouseButton button = MouseButton::None;  // mouse events
   int col = 0;          // 1-based terminal cell as reported (mouse events)
   int row = 0;
+  // The unit row (0-7, eight to a cell) within the cell, where the host
+  // knows the pixel; -1 where not.
+  int unit_row = -1;
 };
 
 }  // namespace term

@@ -37,6 +37,12 @@ void cell_under(const Placement& p, int x, int y, int& col, int& row) {
   row = std::clamp(cell(y - p.y, kCellHeight * p.scale) + 1, 1, 25);
 }
 
+int unit_row_under(const Placement& p, int y) {
+  const int height = kCellHeight * p.scale, offset = y - p.y;
+  if (offset < 0 || offset >= height * 25) return 0;
+  return offset % height * 8 / height;
+}
+
 int strip_column(const Placement& p, int x) { return std::clamp(cell(x - p.x, kCellWidth * p.scale) + 1, 1, 80); }
 
 }  // namespace window

@@ -38,6 +38,9 @@ bool over_strip(const Placement& p, int x, int y);
 // The cell (1-based) under window pixel (x, y); outside the picture (the
 // strip too), the nearest edge cell.
 void cell_under(const Placement& p, int x, int y, int& col, int& row);
+// The unit row (0-7, the mouse driver's eight to a cell) of pixel row y
+// within its cell; 0 outside the picture's rows.
+int unit_row_under(const Placement& p, int y);
 // The strip's column (1-80) under window pixel column x.
 int strip_column(const Placement& p, int x);
 

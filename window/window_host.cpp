@@ -238,17 +238,22 @@ void WindowHost::take_mouse(InputEvent::Kind kind, MouseButton button, int x, in
     pending_.push_back(event);
     return;
   }
+  const int unit_row = unit_row_under(placement_, y);
+  const bool lower = unit_row >= 4;
   if (kind == InputEvent::Kind::MouseMove) {
-    // As a terminal reports motion: once for each cell entered.
-    if (col == pointer_col_ && row == pointer_row_) return;
+    // As a terminal reports motion: once for each cell entered, and here
+    // for each half of it, so half-block mode sees its dots.
+    if (col == pointer_col_ && row == pointer_row_ && lower == pointer_lower_) return;
   }
   pointer_col_ = col;
   pointer_row_ = row;
+  pointer_lower_ = lower;
   InputEvent event;
   event.kind = kind;
   event.button = button;
   event.col = col;
   event.row = row;
+  event.unit_row = unit_row;
   pending_.push_back(event);
 }
 

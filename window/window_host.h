@@ -47,6 +47,7 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
   void draw(const pc::Video& video) override;
   // The strip shows the state and the title its " *", F12 or not.
   bool wants_status() override { return true; }
+  bool fine_pointer() override { return true; }
   void show_status(const pc::StatusState& state) override {
     status_ = state;
     status_known_ = true;
@@ -113,6 +114,7 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
   bool needs_present_ = false;
   bool pointer_hidden_ = false;
   int pointer_col_ = 0, pointer_row_ = 0;
+  bool pointer_lower_ = false;  // in the lower half of its cell
   KeyTranslator keys_;
   std::deque<term::InputEvent> pending_;
   term::HandOverPass pass_;
