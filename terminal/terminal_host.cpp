@@ -238,6 +238,8 @@ void TerminalHost::set_title(std::string& out) {
   if (status_.changed) title += " *";
   title += " - ";
   title += status_.mode;
+  // The mode's own setting, which the status row would show.
+  if (status_.mode_glyph != 0) title += " " + vga::cp437_to_utf8(std::string(1, static_cast<char>(status_.mode_glyph)));
   if (title == title_) return;
   title_ = title;
   out += "\x1b]2;" + title + "\x07";
