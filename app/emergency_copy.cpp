@@ -80,9 +80,10 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string in_folder(std::string folder, const std::string& name) {
+// The folder as the start of the names in it: one '/' at its end.
+std::string as_prefix(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
+  return folder.back() == '/' ? folder : folder + "/";
 }
 
 const char* folder_from(const char* variable) {
@@ -108,9 +109,9 @@ void write_emergency_copy() {
   std::string folders[3];
   int count = 0;
   folders[count++] = beside;
-  if (const char* home = folder_from("HOME")) folders[count++] = in_folder(home, "");
+  if (const char* home = folder_from("HOME")) folders[count++] = as_prefix(home);
   const char* temp = folder_from("TMPDIR");
-  folders[count++] = in_folder(temp ? temp : "/tmp", "");
+  folders[count++] = as_prefix(temp ? temp : "/tmp");
 
   std::FILE* err = pc::standard_error();
   for (int i = 0; i < count; ++i) {

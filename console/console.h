@@ -65,6 +65,8 @@ void tone_on(unsigned hz);
 void tone_off();
 // tone_on, pause_ms, tone_off: one tone that blocks while it sounds.
 void beep(unsigned hz, unsigned ms);
+// The console's bell, as writing character 7 sounds it.
+void bell();
 
 // Fresh console: whole-screen window, attribute 7, no held characters.
 void reset_console();

@@ -89,7 +89,7 @@ void write_char(int ch) {
   int& row = pc::video.cursor_row;
   switch (ch & 0xFF) {
     case 7:
-      beep(880, 100);
+      bell();
       return;
     case 8:
       if (col > win_left) --col;

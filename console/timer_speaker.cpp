@@ -17,3 +17,5 @@ void beep(unsigned hz, unsigned ms) {
   pause_ms(ms);
   tone_off();
 }
+
+void bell() { beep(880, 100); }

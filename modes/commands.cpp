@@ -4,8 +4,6 @@
 
 #include "console/console.h"
 #include "console/keys.h"
-#include "modes/block_mode.h"
-#include "modes/modes_state.h"
 #include "modes/colour_pickers.h"
 #include "modes/frame_mode.h"
 #include "modes/glyph_sets.h"
@@ -118,11 +116,10 @@ void set_key(CommandPlace& place) {
 }
 // 1 to 5; past either end the bell rings and the size stays.
 constexpr int kLargestBrush = 5;
-constexpr unsigned kBellHz = 800, kBellMs = 60;
 void resize_brush(int by) {
   int size = modes_state.brush_size + by;
   if (size < 1 || size > kLargestBrush) {
-    beep(kBellHz, kBellMs);
+    bell();
     return;
   }
   modes_state.brush_size = size;

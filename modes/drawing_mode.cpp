@@ -1,6 +1,7 @@
 #include "modes/drawing_mode.h"
 
 #include "console/console.h"
+#include "modes/brush_square.h"
 #include "modes/line_cells.h"
 #include "modes/modes_state.h"
 #include "mouse/mouse.h"
@@ -11,17 +12,12 @@
 
 namespace {
 
-// The brush's square around the cell, its extra row and column (an even
-// size) toward the bottom right, clipped at the screen's edges.
+// The brush's square around the cell, clipped at the screen's edges.
 void paint_square(const Corner& at, int attr) {
-  const int size = modes_state.brush_size;
-  const int from = -((size - 1) / 2), to = size / 2;
-  for (int row = at.row + from; row <= at.row + to; ++row) {
-    for (int col = at.col + from; col <= at.col + to; ++col) {
-      if (col < 1 || col > pc::kColumns || row < 1 || row > pc::kRows) continue;
-      put_cell(col, row, modes_state.brush_character, attr);
-    }
-  }
+  for_each_in_brush(at, [attr](const Corner& cell) {
+    if (cell.col < 1 || cell.col > pc::kColumns || cell.row < 1 || cell.row > pc::kRows) return;
+    put_cell(cell.col, cell.row, modes_state.brush_character, attr);
+  });
 }
 
 // The brush size, as the status row shows it.

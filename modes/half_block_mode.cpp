@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "modes/brush_square.h"
 #include "modes/line_cells.h"
 #include "modes/modes_state.h"
 #include "mouse/mouse.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint8_t kUpperHalf = 0xDF, kLowerHalf = 0xDC, kFullBlock = 0xDB;
 constexpr int kDotRows = pc::kRows * 2;
-constexpr unsigned kBellHz = 800, kBellMs = 60;
 
 bool dark(int colour) { return colour < 8; }
 
@@ -35,11 +35,8 @@ bool paint_dot(int col, int dot_row, int colour) {
 
 // The brush's square of dots around one, as drawing mode's square of cells.
 bool paint_square(const Corner& dot, int colour) {
-  const int size = modes_state.brush_size;
-  const int from = -((size - 1) / 2), to = size / 2;
   bool clean = true;
-  for (int r = from; r <= to; ++r)
-    for (int c = from; c <= to; ++c) clean = paint_dot(dot.col + c, dot.row + r, colour) && clean;
+  for_each_in_brush(dot, [&](const Corner& d) { clean = paint_dot(d.col, d.row, colour) && clean; });
   return clean;
 }
 
@@ -122,7 +119,7 @@ void half_block_drag() {
     }
     if (!clean && !rang) {
       rang = true;
-      beep(kBellHz, kBellMs);
+      bell();
     }
     if (now == last) pc::idle();
     last = now;

@@ -6,13 +6,6 @@
 #include "pc/machine.h"
 #include "screen/colours.h"
 
-namespace {
-
-// The bell of a background the screen can't show without blinking.
-constexpr unsigned kBellHz = 800, kBellMs = 60;
-
-}  // namespace
-
 bool serve_status_click() {
   pc::StatusClick click;
   if (!pc::take_status_click(click)) return false;
@@ -25,7 +18,8 @@ bool serve_status_click() {
       } else if (index < 8) {
         set_background_colour(index);
       } else {
-        beep(kBellHz, kBellMs);
+        // A bright background can't be shown without blinking.
+        bell();
       }
       break;
     case Kind::Blink:

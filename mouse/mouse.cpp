@@ -56,10 +56,10 @@ void mouse_hide() {
 }
 
 void mouse_cell(int& col, int& row) {
-  uint16_t ax = pc::kPositionAndButtons, bx = 0, cx = 0, dx = 0;
-  mouse_call(ax, bx, cx, dx);
-  col = static_cast<int16_t>(cx) / kUnits + 1;
-  row = static_cast<int16_t>(dx) / kUnits + 1;
+  int x = 0, y = 0;
+  mouse_units(x, y);
+  col = x / kUnits + 1;
+  row = y / kUnits + 1;
 }
 
 void mouse_units(int& x, int& y) {

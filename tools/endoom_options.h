@@ -9,23 +9,23 @@
 namespace endoom {
 
 struct Option {
-  const char* name;            // as messages and the usage text show it: "-o", "--force"
-  const char* alias;           // the other spelling ("--output", "-f"), or nullptr
-  const char* value;           // what it takes, as the usage text calls it; nullptr for none
-  const char* commands;        // the commands it belongs to, by name, space-separated
-  const char* required_by;     // those of them that cannot do without it, or nullptr
-  bool once;                   // given twice is refused; otherwise the last one counts
-  bool names_a_file;           // an empty value is refused
+  const char* name;                    // as messages and the usage text show it: "-o", "--force"
+  const char* alias = nullptr;         // the other spelling ("--output", "-f")
+  const char* value = nullptr;         // what it takes, as the usage text calls it; none when null
+  const char* commands;                // the commands it belongs to, by name, space-separated
+  const char* required_by = nullptr;   // those of them that cannot do without it
+  bool once = false;                   // given twice is refused; otherwise the last one counts
+  bool names_a_file = false;           // an empty value is refused
   // Options of one family are refused in one message ("takes no --row or
   // --bright-backgrounds"), after what the command lacks ("draws no
   // picture, so"), which holds only beside `why_not_beside` when that is set.
-  const char* family;
-  const char* why_not;
-  const char* why_not_beside;
-  const char* help;            // its text in the usage text's list; nullptr: not listed there
-  bool help_names_commands;    // that text starts "with png and gif, "
+  const char* family = nullptr;
+  const char* why_not = nullptr;
+  const char* why_not_beside = nullptr;
+  const char* help = nullptr;          // its text in the usage text's list; not listed when null
+  bool help_names_commands = false;    // that text starts "with png and gif, "
   bool Command::*given;
-  std::string Command::*text;  // where its value goes; nullptr for none
+  std::string Command::*text = nullptr;  // where its value goes; none when null
 };
 
 std::span<const Option> options();

@@ -18,12 +18,12 @@ inline Bytes all_values_screen() {
   return b;
 }
 
-// Blanks in attribute 7, as a cleared screen holds.
-inline Bytes blank_screen() {
+// Blanks in attribute 7, as a cleared screen holds, or in another.
+inline Bytes blank_screen(uint8_t attr = 7) {
   Bytes s(4000);
   for (size_t i = 0; i < s.size(); i += 2) {
     s[i] = ' ';
-    s[i + 1] = 7;
+    s[i + 1] = attr;
   }
   return s;
 }

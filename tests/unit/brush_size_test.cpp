@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modes/modes_state.h"
+#include "tests/support/test_screens.h"
 #include "tests/unit/editing_fixture.h"
 
 using namespace script;
@@ -17,14 +18,8 @@ namespace {
 
 constexpr uint16_t kAltPeriod = 0x3400, kAltComma = 0x3300;
 
-Screen grey() {
-  Screen s(4000);
-  for (int i = 0; i < 2000; ++i) {
-    s[i * 2] = ' ';
-    s[i * 2 + 1] = 0x07;
-  }
-  return s;
-}
+// Blanks in attribute 0x07: what is painted or typed shows its colour.
+Screen grey() { return support::blank_screen(0x07); }
 
 std::set<std::pair<int, int>> painted(const Screen& now) {
   std::set<std::pair<int, int>> cells;

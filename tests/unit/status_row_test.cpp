@@ -8,6 +8,7 @@
 
 #include "pc/status_row.h"
 #include "screen/colours.h"
+#include "tests/support/test_screens.h"
 #include "tests/unit/editing_fixture.h"
 
 using namespace script;
@@ -29,14 +30,8 @@ Result run_status(const Screen& doc, const Script& s) {
   return run({"doc.bin"}, s, with_status());
 }
 
-Screen blue() {
-  Screen s(4000);
-  for (int i = 0; i < 2000; ++i) {
-    s[i * 2] = ' ';
-    s[i * 2 + 1] = 0x17;
-  }
-  return s;
-}
+// Blanks in attribute 0x17: what is painted or typed shows its colour.
+Screen blue() { return support::blank_screen(0x17); }
 
 std::string cells_text(const uint8_t* cells, int from, int n) {
   std::string s;

@@ -13,6 +13,7 @@
 #include "modes/modes_state.h"
 #include "pc/keyboard.h"
 #include "screen/colours.h"
+#include "tests/support/test_screens.h"
 #include "tests/unit/editing_fixture.h"
 
 using namespace script;
@@ -27,14 +28,8 @@ constexpr uint16_t kAltMinus = 0x8200, kAltEquals = 0x8300;
 uint16_t alt_digit(int n) { return static_cast<uint16_t>((0x77 + n) << 8); }
 
 // Blanks on blue: what is typed shows its colour.
-Screen blue() {
-  Screen s(4000);
-  for (int i = 0; i < 2000; ++i) {
-    s[i * 2] = ' ';
-    s[i * 2 + 1] = 0x17;
-  }
-  return s;
-}
+// Blanks in attribute 0x17: what is painted or typed shows its colour.
+Screen blue() { return support::blank_screen(0x17); }
 
 Script keys(const std::vector<uint16_t>& words) {
   Script s;

@@ -4,20 +4,12 @@
 // its sample, redrawn only where it changed, and the title's " *".
 #include <gtest/gtest.h>
 
+#include "tests/support/test_screens.h"
 #include "tests/window/window_fixture.h"
 
 using namespace wtest;
 
 namespace {
-
-std::vector<uint8_t> blank() {
-  std::vector<uint8_t> s(4000);
-  for (int i = 0; i < 2000; ++i) {
-    s[i * 2] = ' ';
-    s[i * 2 + 1] = 0x07;
-  }
-  return s;
-}
 
 uint8_t attr_at(int col, int row) { return pc::video.bytes[((row - 1) * 80 + col - 1) * 2 + 1]; }
 uint8_t paint_attribute_now() {
@@ -53,7 +45,7 @@ std::vector<uint8_t> picture_of(const Frame& f, const window::Placement& p) {
 
 TEST(StatusStrip, UnderThePictureAtScaleOneAsTheRasteriserDrawsTheRow) {
   TempDir dir;
-  dir.write("pic.bin", blank());
+  dir.write("pic.bin", support::blank_screen());
   WindowRun run(1);
   bool looked = false;
   run.then([&](ScriptedWindowHost& h) {
@@ -102,7 +94,7 @@ class StripToggle : public ::testing::TestWithParam<ToggleCase> {};
 TEST_P(StripToggle, F12HidesAndShowsTheStripAroundAnUnchangedPicture) {
   const ToggleCase& c = GetParam();
   TempDir dir;
-  dir.write("pic.bin", blank());
+  dir.write("pic.bin", support::blank_screen());
   WindowRun run(c.scale);
   std::vector<uint8_t> picture;
   int steps = 0;
@@ -152,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, StripToggle, ::testing::ValuesIn(kToggles),
 
 TEST(StatusStrip, F12NeverReachesTheProgram) {
   TempDir dir;
-  dir.write("pic.bin", blank());
+  dir.write("pic.bin", support::blank_screen());
   WindowRun run(1);
   bool help_open_after_f12 = false;
   run.then([](ScriptedWindowHost&) { key(SDLK_F1); })
@@ -162,7 +154,7 @@ TEST(StatusStrip, F12NeverReachesTheProgram) {
         nudge();
       })
       .then([&](ScriptedWindowHost& h) {
-        help_open_after_f12 = std::memcmp(pc::video.bytes, blank().data(), 4000) != 0;
+        help_open_after_f12 = std::memcmp(pc::video.bytes, support::blank_screen().data(), 4000) != 0;
         EXPECT_FALSE(h.strip_shown());
         key(SDLK_ESCAPE);
       });
@@ -172,7 +164,7 @@ TEST(StatusStrip, F12NeverReachesTheProgram) {
 
 TEST(StatusStrip, AClickOnASwatchSetsTheColourAndNeverReachesTheDocument) {
   TempDir dir;
-  dir.write("pic.bin", blank());
+  dir.write("pic.bin", support::blank_screen());
   WindowRun run(2);
   uint8_t after_left = 0, after_right = 0, after_drag = 0;
   int pointer_over_strip = -1;
@@ -224,7 +216,7 @@ TEST(StatusStrip, AClickOnASwatchSetsTheColourAndNeverReachesTheDocument) {
 
 TEST(StatusStrip, ItsSampleBlinksWithTheColoursAndSetsTheOnlyTimer) {
   TempDir dir;
-  dir.write("pic.bin", blank());
+  dir.write("pic.bin", support::blank_screen());
   WindowRun run(1);
   int64_t before = 0, with_blink = 0;
   Difference hidden, as_if_shown;
@@ -257,7 +249,7 @@ TEST(StatusStrip, ItsSampleBlinksWithTheColoursAndSetsTheOnlyTimer) {
 
 TEST(StatusStrip, RedrawnOnlyWhereItChanged) {
   TempDir dir;
-  dir.write("pic.bin", blank());
+  dir.write("pic.bin", support::blank_screen());
   WindowRun run(1);
   uint32_t spoilt = 0;
   long differing = -1;
@@ -280,7 +272,7 @@ TEST(StatusStrip, RedrawnOnlyWhereItChanged) {
 
 TEST(StatusStrip, TheTitleGetsAStarAfterAnEditAndLosesItOnSave) {
   TempDir dir;
-  dir.write("pic.bin", blank());
+  dir.write("pic.bin", support::blank_screen());
   WindowRun run(1);
   std::string before, edited, saved;
   run.then([&](ScriptedWindowHost& h) {
