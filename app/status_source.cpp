@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/start_up.h"
+#include "modes/mirror_pen.h"
 #include "modes/modes_state.h"
 #include "mouse/mouse.h"
 #include "screen/colours.h"
@@ -23,6 +24,10 @@ void gather_status(pc::StatusState& state) {
   for (int g = 0; g < pc::kStatusGlyphs; ++g) state.glyphs[g] = static_cast<uint8_t>(set_glyph(m.glyph_sets, g));
   const auto setting = m.text_editing ? nullptr : mouse_mode(m.mode).setting_glyph;
   state.mode_glyph = setting ? setting() : 0;
+  state.brush_size = m.brush_size;
+  state.brush_sized = !m.text_editing && mouse_mode(m.mode).brush_sized;
+  state.mirror_glyph = mirror_glyph(m.mirror);
+  std::snprintf(state.mirror, sizeof state.mirror, "%s", mirror_name(m.mirror));
   if (m.text_editing) {
     state.col = m.text_col;
     state.row = m.text_row;

@@ -18,6 +18,7 @@ constexpr int kScanAltC = 0x2E;
 constexpr int kScanAltV = 0x2F;
 constexpr int kScanAltB = 0x30;
 constexpr int kScanAltN = 0x31;
+constexpr int kScanAltM = 0x32;
 constexpr int kScanAltComma = 0x33;
 constexpr int kScanAltPeriod = 0x34;
 constexpr int kScanF1 = 0x3B;

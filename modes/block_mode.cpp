@@ -6,6 +6,7 @@
 #include "console/keys.h"
 #include "modes/commands.h"
 #include "modes/mirror_glyphs.h"
+#include "modes/mirror_pen.h"
 #include "modes/modes_state.h"
 #include "modes/rubber_band.h"
 #include "mouse/mouse.h"
@@ -27,14 +28,15 @@ bool blank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 0xFF; }
 // the same way, so it shows what a stamp will leave. Pointer hidden.
 void write_block(const Corner& at) {
   const StampStyle style = modes_state.stamp_style;
+  auto writes = [style](int col, int row) { return style != StampStyle::Under || blank(cell_at(col, row).ch); };
+  MirrorPen pen;
   for (int r = 0; r < block.height; ++r) {
     for (int c = 0; c < block.width; ++c) {
       int col = at.col + c, row = at.row + r;
       if (col > pc::kColumns || row > pc::kRows) continue;
       const Cell& cell = block.cells[r * block.width + c];
       if (style == StampStyle::Transparent && blank(cell.ch)) continue;
-      if (style == StampStyle::Under && !blank(cell_at(col, row).ch)) continue;
-      put_cell(col, row, cell.ch, cell.attr);
+      pen.put_where(col, row, cell.ch, cell.attr, writes);
     }
   }
 }
@@ -183,8 +185,9 @@ void blank_block_source() {
   if (!block.floating) return;
   int attr = paint_attribute();
   mouse_hide();
+  MirrorPen pen;
   for (int row = block.source.top; row <= block.source.bottom; ++row) {
-    for (int col = block.source.left; col <= block.source.right; ++col) put_cell(col, row, ' ', attr);
+    for (int col = block.source.left; col <= block.source.right; ++col) pen.put(col, row, ' ', attr);
   }
   mouse_show();
 }

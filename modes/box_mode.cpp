@@ -1,6 +1,7 @@
 #include "modes/box_mode.h"
 
 #include "console/console.h"
+#include "modes/mirror_pen.h"
 #include "modes/modes_state.h"
 #include "modes/rubber_band.h"
 #include "mouse/mouse.h"
@@ -12,10 +13,23 @@
 namespace {
 
 // The brush in the paint attribute. A paint attribute of 0 shades the box,
-// whatever the brush, as it always has.
+// whatever the brush, as it always has; a mirrored box shades in every copy
+// or in none.
 void paint_box(const Corner& a, const Corner& b) {
   int attr = paint_attribute();
-  fill_rect(a.col, a.row, b.col, b.row, attr == 0 ? ' ' : modes_state.brush_character, attr);
+  int ch = attr == 0 ? ' ' : modes_state.brush_character;
+  const bool shade = fill_shades(ch, attr);
+  const pc::ScreenRect r = spanned(a, b);
+  MirrorPen pen;
+  for (int row = r.top; row <= r.bottom; ++row) {
+    for (int col = r.left; col <= r.right; ++col) {
+      if (shade) {
+        pen.shade(col, row);
+      } else {
+        pen.put(col, row, ch, attr);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "modes/colour_pickers.h"
 #include "modes/frame_mode.h"
 #include "modes/glyph_sets.h"
+#include "modes/mirror_pen.h"
 #include "modes/modes_state.h"
 #include "modes/typing.h"
 #include "mouse/mouse.h"
@@ -125,6 +126,7 @@ void resize_brush(int by) {
   modes_state.brush_size = size;
 }
 void larger_brush(CommandPlace&) { resize_brush(1); }
+void next_mirror(CommandPlace&) { step_mirror(); }
 void smaller_brush(CommandPlace&) { resize_brush(-1); }
 void previous_set(CommandPlace&) { step_glyph_set(modes_state.glyph_sets, -1); }
 void next_set(CommandPlace&) { step_glyph_set(modes_state.glyph_sets, 1); }
@@ -224,6 +226,8 @@ constexpr KeyCommand kCommands[] = {
      .description = "a larger brush for drawing mode (up to 5 cells square)", .beyond_online_help = true},
     {.scan = kScanAltComma, .run = smaller_brush, .where = Where::Both, .key_name = "Alt-comma",
      .description = "a smaller brush (down to one cell)", .beyond_online_help = true},
+    {.scan = kScanAltM, .run = next_mirror, .where = Where::Both, .key_name = "Alt-M",
+     .description = "mirror drawing in the mouse modes: off, left-right, top-bottom, both", .beyond_online_help = true},
     {.ch = kCharCtrlB, .run = enter_box_mode, .where = Where::Both, .key_name = "Ctrl-B",
      .description = "box mode (drag rubber-band rectangles)"},
     {.ch = kCharCtrlC, .run = foreground_picker, .where = Where::TextEditing, .cursor_off = true,

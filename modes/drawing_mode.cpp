@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "modes/brush_square.h"
 #include "modes/line_cells.h"
+#include "modes/mirror_pen.h"
 #include "modes/modes_state.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
@@ -13,15 +14,11 @@
 namespace {
 
 // The brush's square around the cell, clipped at the screen's edges.
-void paint_square(const Corner& at, int attr) {
-  for_each_in_brush(at, [attr](const Corner& cell) {
-    if (cell.col < 1 || cell.col > pc::kColumns || cell.row < 1 || cell.row > pc::kRows) return;
-    put_cell(cell.col, cell.row, modes_state.brush_character, attr);
+void paint_square(MirrorPen& pen, const Corner& at, int attr) {
+  for_each_in_brush(at, [attr, &pen](const Corner& cell) {
+    pen.put(cell.col, cell.row, modes_state.brush_character, attr);
   });
 }
-
-// The brush size, as the status row shows it.
-uint8_t size_glyph() { return static_cast<uint8_t>('0' + modes_state.brush_size); }
 
 }  // namespace
 
@@ -32,11 +29,12 @@ void draw_drag() {
   mouse_hide();
   set_cursor_shape(CursorShape::None);
   Corner last = kNoCorner;
+  MirrorPen pen;
   while (mouse_held(Button::Either)) {
     Corner now{1, 1};
     mouse_cell(now.col, now.row);
     int attr = paint_attribute();
-    auto paint = [attr](const Corner& at) { paint_square(at, attr); };
+    auto paint = [attr, &pen](const Corner& at) { paint_square(pen, at, attr); };
     if (last == kNoCorner) {
       paint(now);
     } else {
@@ -48,5 +46,4 @@ void draw_drag() {
   mouse_show();
 }
 
-const MouseMode kDrawingMode{
-    .mode = EditMode::Drawing, .name = "DRAW", .press = draw_drag, .setting_glyph = size_glyph};
+const MouseMode kDrawingMode{.mode = EditMode::Drawing, .name = "DRAW", .press = draw_drag, .brush_sized = true};

@@ -9,5 +9,7 @@ void fill_click();
 // (col, row) become ch in attr; nothing happens when that cell is already
 // ch in attr or lies off the screen.
 void flood_fill(int col, int row, int ch, int attr);
+// The same with the mirror: the regions at the click and at its images.
+void mirrored_fill(int col, int row, int ch, int attr);
 
 extern const MouseMode kFillMode;

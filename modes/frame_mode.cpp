@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/keys.h"
+#include "modes/mirror_pen.h"
 #include "modes/modes_state.h"
 #include "modes/rubber_band.h"
 #include "screen/cell_operations.h"
@@ -21,37 +22,38 @@ constexpr Lines kDouble{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};  // ╔╗╚╝═
 void draw_outline(const Corner& a, const Corner& b) {
   const auto [left, top, right, bottom] = spanned(a, b);
   int attr = paint_attribute();
+  MirrorPen pen;
   if (modes_state.frame_style == FrameStyle::Brush) {
     for (int col = left; col <= right; ++col) {
-      put_cell(col, top, modes_state.brush_character, attr);
-      put_cell(col, bottom, modes_state.brush_character, attr);
+      pen.put(col, top, modes_state.brush_character, attr);
+      pen.put(col, bottom, modes_state.brush_character, attr);
     }
     for (int row = top; row <= bottom; ++row) {
-      put_cell(left, row, modes_state.brush_character, attr);
-      put_cell(right, row, modes_state.brush_character, attr);
+      pen.put(left, row, modes_state.brush_character, attr);
+      pen.put(right, row, modes_state.brush_character, attr);
     }
     return;
   }
   const Lines& lines = modes_state.frame_style == FrameStyle::Double ? kDouble : kSingle;
   if (left == right && top == bottom) {
-    put_cell(left, top, lines.top_left, attr);
+    pen.put(left, top, lines.top_left, attr);
   } else if (top == bottom) {
-    for (int col = left; col <= right; ++col) put_cell(col, top, lines.across, attr);
+    for (int col = left; col <= right; ++col) pen.put(col, top, lines.across, attr);
   } else if (left == right) {
-    for (int row = top; row <= bottom; ++row) put_cell(left, row, lines.down, attr);
+    for (int row = top; row <= bottom; ++row) pen.put(left, row, lines.down, attr);
   } else {
     for (int col = left + 1; col < right; ++col) {
-      put_cell(col, top, lines.across, attr);
-      put_cell(col, bottom, lines.across, attr);
+      pen.put(col, top, lines.across, attr);
+      pen.put(col, bottom, lines.across, attr);
     }
     for (int row = top + 1; row < bottom; ++row) {
-      put_cell(left, row, lines.down, attr);
-      put_cell(right, row, lines.down, attr);
+      pen.put(left, row, lines.down, attr);
+      pen.put(right, row, lines.down, attr);
     }
-    put_cell(left, top, lines.top_left, attr);
-    put_cell(right, top, lines.top_right, attr);
-    put_cell(left, bottom, lines.bottom_left, attr);
-    put_cell(right, bottom, lines.bottom_right, attr);
+    pen.put(left, top, lines.top_left, attr);
+    pen.put(right, top, lines.top_right, attr);
+    pen.put(left, bottom, lines.bottom_left, attr);
+    pen.put(right, bottom, lines.bottom_right, attr);
   }
 }
 

@@ -1,9 +1,12 @@
 #include "modes/half_block_mode.h"
 
+#include <bitset>
+
 #include "console/console.h"
 #include "console/keys.h"
 #include "modes/brush_square.h"
 #include "modes/line_cells.h"
+#include "modes/mirror_pen.h"
 #include "modes/modes_state.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
@@ -33,12 +36,39 @@ bool paint_dot(int col, int dot_row, int colour) {
   return !conflict;
 }
 
-// The brush's square of dots around one, as drawing mode's square of cells.
-bool paint_square(const Corner& dot, int colour) {
-  bool clean = true;
-  for_each_in_brush(dot, [&](const Corner& d) { clean = paint_dot(d.col, d.row, colour) && clean; });
-  return clean;
-}
+// One stroke's dots: each painted dot and its mirror images, the original's
+// own dots kept from its images. A mirrored dot is painted by the dot
+// rules, so no glyph is turned.
+class DotPen {
+ public:
+  explicit DotPen(int colour) : colour_(colour), mirror_(modes_state.mirror) {}
+
+  // The brush's square of dots around one, as drawing mode's square of
+  // cells; false when two bright dots met.
+  bool paint_square(const Corner& dot) {
+    bool clean = true;
+    for_each_in_brush(dot, [&](const Corner& d) { clean = paint(d) && clean; });
+    return clean;
+  }
+
+ private:
+  bool paint(const Corner& dot) {
+    if (dot.col < 1 || dot.col > pc::kColumns || dot.row < 1 || dot.row > kDotRows) return true;
+    bool clean = paint_dot(dot.col, dot.row, colour_);
+    if (mirror_ == Mirror::Off) return clean;
+    original_.set(index(dot));
+    MirrorImage images[3];
+    for (int i = 0, n = mirror_images(dot, mirror_, pc::kColumns, kDotRows, images); i < n; ++i) {
+      if (!original_[index(images[i].at)]) clean = paint_dot(images[i].at.col, images[i].at.row, colour_) && clean;
+    }
+    return clean;
+  }
+  static size_t index(const Corner& dot) { return static_cast<size_t>((dot.row - 1) * pc::kColumns + dot.col - 1); }
+
+  int colour_;
+  Mirror mirror_;
+  std::bitset<pc::kColumns * kDotRows> original_;
+};
 
 // The dot under the pointer: where the host gives the place within the
 // cell, the half it is in; elsewhere the dot row Tab chose.
@@ -107,11 +137,12 @@ void half_block_drag() {
   const int colour = mouse_held(Button::Left) ? (current_foreground & 0x0F) : current_background;
   bool rang = false;
   Corner last = kNoCorner;
+  DotPen pen(colour);
   mouse_hide();
   while (mouse_held(Button::Either)) {
     Corner now = pointer_dot();
     bool clean = true;
-    auto paint = [&](const Corner& dot) { clean = paint_square(dot, colour) && clean; };
+    auto paint = [&](const Corner& dot) { clean = pen.paint_square(dot) && clean; };
     if (last == kNoCorner) {
       paint(now);
     } else {
@@ -131,4 +162,5 @@ const MouseMode kHalfBlockMode{.mode = EditMode::HalfBlock,
                                .name = "HALF",
                                .press = half_block_drag,
                                .own_key = half_block_key,
-                               .setting_glyph = dot_row_glyph};
+                               .setting_glyph = dot_row_glyph,
+                               .brush_sized = true};

@@ -1,5 +1,6 @@
 #include "modes/line_mode.h"
 
+#include "modes/mirror_pen.h"
 #include "modes/modes_state.h"
 #include "modes/line_cells.h"
 #include "modes/rubber_band.h"
@@ -11,8 +12,9 @@ namespace {
 // Written straight, no shade rule.
 void draw_line(const Corner& from, const Corner& to) {
   int attr = paint_attribute();
-  for_each_line_cell(from, to, [attr](const Corner& at) {
-    put_cell(at.col, at.row, modes_state.brush_character, attr);
+  MirrorPen pen;
+  for_each_line_cell(from, to, [attr, &pen](const Corner& at) {
+    pen.put(at.col, at.row, modes_state.brush_character, attr);
   });
 }
 

@@ -2,6 +2,7 @@
 // the brush, the frame style, the lifted block, the glyph sets. One struct with one reset,
 // which the editor's reset list calls.
 #pragma once
+#include <cstdint>
 
 #include "modes/glyph_sets.h"
 #include "modes/mouse_mode.h"
@@ -15,6 +16,9 @@ enum class FrameStyle { Single, Double, Brush };
 // the picture shows through them; or only where the document is blank, so
 // the block goes behind what is drawn.
 enum class StampStyle { Opaque, Transparent, Under };
+// Mirror drawing: what the mouse modes write is written again at its image
+// across the screen's middle column, its middle row, or both.
+enum class Mirror : uint8_t { Off, LeftRight, TopBottom, Both };
 
 // The block lifted in block mode, row by row, and the copy of it that
 // floats under the pointer.
@@ -47,6 +51,8 @@ struct ModesState {
   // Which dot of a cell half-block mode paints where the pointer gives
   // only the cell: Tab changes it.
   bool lower_dots = false;
+  // Alt-M steps it; it lasts for the run.
+  Mirror mirror = Mirror::Off;
   // Alt-1 ... Alt-0, Alt-minus and Alt-equals.
   GlyphSets glyph_sets = built_in_glyph_sets();
   // Where the editor is, as the status row shows it: text editing and its

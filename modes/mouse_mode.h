@@ -36,6 +36,8 @@ struct MouseMode {
   // The mode's own setting as one glyph for the status row (the frame
   // style); null for none.
   uint8_t (*setting_glyph)() = nullptr;
+  // Whether a press paints the brush's square, so the brush size counts.
+  bool brush_sized = false;
 };
 
 // The record of each mode.

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "modes/drag_cover.h"
+#include "modes/mirror_pen.h"
 #include "mouse/mouse.h"
 #include "pc/machine.h"
 #include "screen/colours.h"
@@ -12,14 +13,28 @@
 
 namespace {
 
-void save_under(const Corner& a, const Corner& b, uint8_t* under) {
-  pc::ScreenRect r = spanned(a, b);
-  save_text(r.left, r.top, r.right, r.bottom, under);
+// What the shape and its mirror images cover, saved before they are drawn.
+struct Under {
+  pc::ScreenRect rects[4];
+  ScreenImage cells[4];
+  int count = 0;
+};
+
+void save_under(const Corner& a, const Corner& b, Under& under) {
+  under.rects[0] = spanned(a, b);
+  under.count = 1 + mirror_rects(under.rects[0], modes_state.mirror, under.rects + 1);
+  for (int i = 0; i < under.count; ++i) {
+    const pc::ScreenRect& r = under.rects[i];
+    save_text(r.left, r.top, r.right, r.bottom, under.cells[i]);
+  }
 }
 
-void put_back(const Corner& a, const Corner& b, const uint8_t* under) {
-  pc::ScreenRect r = spanned(a, b);
-  restore_text(r.left, r.top, r.right, r.bottom, under);
+// Nothing is put back before anything was saved.
+void put_back(const Under& under) {
+  for (int i = under.count - 1; i >= 0; --i) {
+    const pc::ScreenRect& r = under.rects[i];
+    restore_text(r.left, r.top, r.right, r.bottom, under.cells[i]);
+  }
 }
 
 // The key typed, as the policy reads it: -1 while none waits, 0 for one
@@ -38,19 +53,19 @@ int read_drag_key(DragKeys keys) {
 struct Band {
   const DragShape& shape;
   Corner start, current, previous;
-  ScreenImage under;
+  Under under;
 
   // Pointer hidden: the old shape's cells back, the shape drawn again.
   void redraw() {
     mouse_hide();
-    put_back(start, previous, under);
+    put_back(under);
     shape.draw(start, previous);
     mouse_show();
   }
 
   void take_away() {
     mouse_hide();
-    put_back(start, previous, under);
+    put_back(under);
     mouse_show();
   }
 
@@ -110,7 +125,7 @@ bool drag(const DragShape& shape, const Corner& start, Corner& end) {
       continue;
     }
     mouse_hide();
-    put_back(band.start, band.previous, band.under);
+    put_back(band.under);
     save_under(band.start, band.current, band.under);
     shape.draw(band.start, band.current);
     mouse_show();

@@ -19,8 +19,10 @@ constexpr int kBrushCol = 30;
 constexpr int kSetCol = 32;        // the number, 2 cells
 constexpr int kGlyphCol = 35;      // 10 cells
 constexpr int kModeGlyphCol = 46;
-constexpr int kPlaceCol = 48;      // 5 cells
-constexpr int kNameCol = 54;       // to the end of the row
+constexpr int kSizeCol = 48;
+constexpr int kMirrorCol = 49;
+constexpr int kPlaceCol = 51;      // 5 cells
+constexpr int kNameCol = 57;       // to the end of the row
 
 struct Row {
   uint8_t* cells;
@@ -51,6 +53,8 @@ void lay_out_status(const StatusState& s, uint8_t cells[kStatusColumns * 2]) {
   row.put(kSetCol + 2, ':', kRowAttr);
   for (int g = 0; g < kStatusGlyphs; ++g) row.put(kGlyphCol + g, s.glyphs[g], 0x0F);
   if (s.mode_glyph != 0) row.put(kModeGlyphCol, s.mode_glyph, kRowAttr);
+  row.put(kSizeCol, static_cast<uint8_t>('0' + s.brush_size), kRowAttr);
+  row.put(kMirrorCol, s.mirror_glyph, kRowAttr);
   char place[16];
   std::snprintf(place, sizeof place, "%d,%d", s.col, s.row);
   row.text(kPlaceCol, "     ", s.place_attribute);

@@ -19,6 +19,10 @@ struct StatusState {
   int glyph_set;           // 1-based
   uint8_t glyphs[kStatusGlyphs];
   uint8_t mode_glyph;      // the mode's own setting as a glyph; 0: none
+  int brush_size;          // 1-5
+  bool brush_sized;        // the mode paints the brush's square
+  uint8_t mirror_glyph;    // blank while the mirror is off
+  char mirror[24];         // the mirror in words; empty while off
   int col, row;            // the place: the text cursor's cell or the pointer's
   // The place in the colours typing or painting gives there, so that a
   // typed key's frame changes no colour to show it.

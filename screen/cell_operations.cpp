@@ -29,10 +29,13 @@ Cell cell_at(int col, int row) {
   return {pc::video.bytes[index * 2], pc::video.bytes[index * 2 + 1]};
 }
 
+// A shading call never asks the mouse, so the right button's press stays
+// for whoever asks next.
+bool fill_shades(int ch, int attr) { return (ch == ' ' && attr == 0) || mouse_pressed_since(Button::Right); }
+
 void fill_rect(int left, int top, int right, int bottom, int ch, int attr) {
-  // Decided once, before any cell changes; a shading call never asks the
-  // mouse, so the right button's press stays for whoever asks next.
-  bool shade = (ch == ' ' && attr == 0) || mouse_pressed_since(Button::Right);
+  // Decided once, before any cell changes.
+  bool shade = fill_shades(ch, attr);
   order(left, right);
   order(top, bottom);
   for (int row = top; row <= bottom; ++row) {

@@ -231,7 +231,8 @@ void TerminalHost::present() {
   if (!out_.empty()) tty::write_all(kOut, out_, -1, signals::hang_up_pending);
 }
 
-// VELLUMIX - NAME *, and the mode, set only when it changed.
+// VELLUMIX - NAME *, the mode and what it paints with, set only when it
+// changed.
 void TerminalHost::set_title(std::string& out) {
   std::string title = "VELLUMIX - ";
   title += status_.name[0] ? vga::cp437_to_utf8(status_.name) : std::string("no name");
@@ -240,6 +241,8 @@ void TerminalHost::set_title(std::string& out) {
   title += status_.mode;
   // The mode's own setting, which the status row would show.
   if (status_.mode_glyph != 0) title += " " + vga::cp437_to_utf8(std::string(1, static_cast<char>(status_.mode_glyph)));
+  if (status_.brush_sized) title += " size " + std::to_string(status_.brush_size);
+  if (status_.mirror[0]) title += std::string(" ") + status_.mirror;
   if (title == title_) return;
   title_ = title;
   out += "\x1b]2;" + title + "\x07";

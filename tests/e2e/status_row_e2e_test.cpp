@@ -122,7 +122,7 @@ TEST(StatusRowAtATerminal, ComesAndGoesWithTheTerminalsRows) {
   size_t titles = t.raw_output().size();
   t.resize(80, 25);
   t.send(key::ctrl('d'));
-  EXPECT_TRUE(t.wait_until([&] { return t.raw_output().find("- DRAW 1\x07", titles) != std::string::npos; }));
+  EXPECT_TRUE(t.wait_until([&] { return t.raw_output().find("- DRAW size 1\x07", titles) != std::string::npos; }));
   EXPECT_TRUE(e.shows_doc());
 }
 

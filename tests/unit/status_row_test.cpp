@@ -44,6 +44,7 @@ struct ModeCase {
   Script keys;
   const char* shown;
   uint8_t setting;  // the mode's own glyph, 0 for none
+  int size = 1;
   friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -58,13 +59,16 @@ TEST_P(StatusModes, NamesTheModeAndItsSetting) {
   ASSERT_TRUE(r.status_row);
   EXPECT_STREQ(r.status_row->mode, c.shown);
   EXPECT_EQ(r.status_row->mode_glyph, c.setting);
+  EXPECT_EQ(r.status_row->brush_size, c.size);
+  EXPECT_EQ(r.status_row->brush_sized, c.shown == std::string("DRAW") || c.shown == std::string("HALF"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, StatusModes,
     ::testing::Values(ModeCase{"Text", Script(), "TEXT", 0}, ModeCase{"Box", Script().ctrl_key('B'), "BOX", 0},
-                      ModeCase{"Drawing", Script().ctrl_key('D'), "DRAW", '1'},
-                      ModeCase{"DrawingSize3", Script().ctrl_key('D').key(0x3400).key(0x3400), "DRAW", '3'},
+                      ModeCase{"Drawing", Script().ctrl_key('D'), "DRAW", 0},
+                      ModeCase{"DrawingSize3", Script().ctrl_key('D').key(0x3400).key(0x3400), "DRAW", 0, 3},
+                      ModeCase{"TextSize2", Script().key(0x3400), "TEXT", 0, 2},
                       ModeCase{"Line", Script().key(alt('n')), "LINE", 0},
                       ModeCase{"FrameSingle", Script().key(alt('r')), "FRAME", 0xDA},
                       ModeCase{"FrameDouble", Script().key(alt('r')).key(alt('r')), "FRAME", 0xC9},
