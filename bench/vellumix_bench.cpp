@@ -458,6 +458,33 @@ void measure_stamps(const Config& c, FillStamp& r) {
   r.stamp_end = quit_ours(*s);
 }
 
+// ---- a half-block stroke ----------------------------------------------------------
+
+// Half-block mode (Alt-D), the brush at size 5 (Alt-period four times), the
+// mirror on both (Alt-M three times); one stroke on an empty screen from
+// (1,1) along every other row, back and forth, to row 13: with its three
+// images it paints the whole screen. Each pointer reading is measured.
+Measured half_block_stroke(const Config& c) {
+  Measured m;
+  auto s = spawn_ours(c, "vellumix half-block stroke");
+  past_banner(*s);
+  s->send("\x1b" "d" "\x1b." "\x1b." "\x1b." "\x1b." "\x1b" "m" "\x1b" "m" "\x1b" "m");
+  settle(*s, 100ms);
+  s->send(press_at(1, 1));
+  settle(*s, 50ms);
+  for (int row = 1; row <= 13; row += 2) {
+    for (int k = 0; k < 80; ++k) {
+      int col = (row / 2) % 2 == 0 ? 1 + k : 80 - k;
+      if (row == 1 && k == 0) continue;
+      measure_answer(*s, "\x1b[<32;" + std::to_string(col) + ";" + std::to_string(row) + "M", kQuiet, m);
+    }
+  }
+  s->send(release_at(1, 13));
+  settle(*s, 100ms);
+  quit_ours(*s);
+  return m;
+}
+
 FillStamp fill_and_stamp(const Config& c) {
   FillStamp r;
   measure_fills(c, r);
@@ -669,6 +696,10 @@ void run(const Config& cfg) {
   endings["fill"] = fs.fill_end;
   endings["stamp"] = fs.stamp_end;
 
+  std::printf("half-block stroke, size 5, mirror both ...\n");
+  std::fflush(stdout);
+  const Measured hb = half_block_stroke(cfg);
+
   // ---- 4. start-up --------------------------------------------------------------------
   std::printf("start-up: %d runs of each ...\n", kStartRuns);
   std::fflush(stdout);
@@ -803,6 +834,11 @@ void run(const Config& cfg) {
     std::printf("    a click in one read, its first 160 bytes: %s\n",
                 bench::escaped(fs.stamp.first.front().substr(0, 160)).c_str());
   std::printf("  peak memory after the stamps: VmHWM %ld kB\n", fs.hwm_kb);
+  Stats hs = stats_of(hb.frame_us);
+  std::printf("  half-block stroke (Alt-D, size 5, mirror both), %zu pointer readings: frames %s; %.0f bytes, %.0f glyphs "
+              "a reading; to frame %.0f us median, %.0f us p99, %.0f us max\n",
+              hb.frames.size(), frame_counts(hb).c_str(), mean_of(hb.bytes), mean_of(hb.glyphs), hs.median, hs.p99,
+              hs.max);
 
   std::printf("\nanswers to typed keys (sizes, commonest first):\n");
   for (const auto& t : typists) {
@@ -839,6 +875,9 @@ void run(const Config& cfg) {
           "a whole-screen fill and a whole-screen block stamp reach the terminal as one frame each",
           "fill " + frame_counts(fs.fill) + "; the copy floated in " + frame_counts(fs.float_in) +
               "; stamp in one read " + frame_counts(fs.stamp) + ", in two reads " + frame_counts(clicks));
+  verdict(all_one_frame(hb, hb.frames.size()) && !hb.frames.empty(),
+          "a whole-screen half-block stroke, size 5, mirror both, reaches the terminal in one frame a pointer reading",
+          "frames " + frame_counts(hb));
   verdict(undo.stroke_steps == undo.strokes && undo.stroke_bytes <= 64 * 1024,
           "1000 one-cell strokes kept in at most 64 KiB", std::to_string(undo.stroke_bytes) + " bytes");
   if (t_before) {
