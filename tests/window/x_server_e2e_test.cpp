@@ -288,6 +288,120 @@ TEST_F(XServerWindow, TheStripUnderThePictureAndF12HidesAndShowsIt) {
   EXPECT_FALSE(fs::exists(dir_ / "pic.bin.save"));
 }
 
+// ---- the painting tools ----------------------------------------------------
+
+// A black screen with a light-shade texture at columns 50-70 of rows 15-18
+// and a block at (3,3)-(5,4): a dark shade at its corner, blanks elsewhere.
+Screen painting_screen() {
+  Screen s(4000, 0);
+  auto set = [&s](int col, int row, uint8_t ch, uint8_t attr) {
+    s[((row - 1) * 80 + col - 1) * 2] = ch;
+    s[((row - 1) * 80 + col - 1) * 2 + 1] = attr;
+  };
+  for (int row = 15; row <= 18; ++row)
+    for (int col = 50; col <= 70; ++col) set(col, row, 0xB0, 0x4E);
+  for (int row = 3; row <= 4; ++row)
+    for (int col = 3; col <= 5; ++col) set(col, row, ' ', 0x70);
+  set(3, 3, 0xB2, 0x1F);
+  return s;
+}
+
+// Half-block dots by the pointer's pixel, the mirror both ways, a larger
+// brush, a joined stroke and a transparent stamp, all through the X server;
+// then saved, and the file read back.
+TEST_F(XServerWindow, EveryPaintingToolThroughTheXServer) {
+  const std::string id = start(painting_screen(), {"--scale", "2"});
+  ASSERT_FALSE(id.empty()) << "no window";
+  const int scale = 2;
+  auto at = [&](int col, int row, int y_in_cell = 8) {
+    x({"xdotool", "mousemove", "--window", id, std::to_string(((col - 1) * 9 + 4) * scale),
+       std::to_string(((row - 1) * 16 + y_in_cell) * scale)});
+  };
+  // Each key or click is read before the next comes: the editor serves a
+  // press before a key that came with it.
+  auto step = [&](const std::vector<std::string>& argv) {
+    x(argv);
+    std::this_thread::sleep_for(150ms);
+  };
+  at(70, 22);
+  step({"xdotool", "key", "space"});
+  std::string first;
+  ASSERT_TRUE(xtest::eventually([&] {
+    return cells_differing(xtest::grab(server_->display(), id), painting_screen(), {{70, 22}, {1, 1}}, first) == 0;
+  })) << "the banner gone: " << first;
+
+  step({"xdotool", "key", "alt+d"});
+  at(10, 10, 3);
+  step({"xdotool", "click", "1"});
+  const int px = (9 * 9 + 4) * scale, upper = (9 * 16 + 3) * scale, lower = (9 * 16 + 12) * scale;
+  at(70, 22);
+  xtest::Image img;
+  EXPECT_TRUE(xtest::eventually([&] {
+    img = xtest::grab(server_->display(), id);
+    return img.width > 0 && img.at(px, upper) == 0xAAAAAA && img.at(px, lower) == 0x000000;
+  })) << "the upper half in the foreground, the lower black";
+  at(10, 10, 12);
+  step({"xdotool", "click", "1"});
+  at(70, 22);
+  EXPECT_TRUE(xtest::eventually([&] {
+    img = xtest::grab(server_->display(), id);
+    return img.width > 0 && img.at(px, upper) == 0xAAAAAA && img.at(px, lower) == 0xAAAAAA;
+  })) << "both halves in the foreground";
+
+  step({"xdotool", "key", "alt+m"});
+  step({"xdotool", "key", "ctrl+d"});
+  at(10, 5);
+  step({"xdotool", "click", "1"});
+  step({"xdotool", "key", "alt+m"});
+  at(12, 7);
+  step({"xdotool", "click", "1"});
+  step({"xdotool", "key", "alt+m", "alt+m", "alt+period", "alt+period"});
+  at(40, 12);
+  step({"xdotool", "click", "1"});
+  step({"xdotool", "key", "alt+comma", "alt+comma"});
+  at(10, 23);
+  step({"xdotool", "mousedown", "1"});
+  at(30, 23);
+  step({"xdotool", "mouseup", "1"});
+
+  step({"xdotool", "key", "alt+b"});
+  at(3, 3);
+  step({"xdotool", "mousedown", "1"});
+  at(5, 4);
+  step({"xdotool", "mouseup", "1"});
+  step({"xdotool", "type", "T"});
+  at(55, 16);
+  step({"xdotool", "click", "1"});
+  step({"xdotool", "key", "Escape"});
+  at(70, 22);
+  step({"xdotool", "key", "F2"});
+  step({"xdotool", "key", "Return"});
+
+  Screen saved;
+  ASSERT_TRUE(xtest::eventually([&] {
+    saved = read_screen(dir_ / "pic.bin");
+    return saved.size() == 4000 && saved != painting_screen();
+  })) << "F2, Enter saved the file";
+  auto cell = [&saved](int col, int row) {
+    return std::pair<int, int>{saved[((row - 1) * 80 + col - 1) * 2], saved[((row - 1) * 80 + col - 1) * 2 + 1]};
+  };
+  using P = std::pair<int, int>;
+  EXPECT_EQ(cell(10, 10), (P{' ', 0x70})) << "two grey dots";
+  for (auto [col, row] : {P{10, 5}, P{71, 5}, P{12, 7}, P{12, 19}}) EXPECT_EQ(cell(col, row), (P{' ', 0x17})) << col << "," << row;
+  EXPECT_EQ(cell(69, 7), (P{0, 0})) << "top-bottom only: no left-right image";
+  for (int row = 11; row <= 13; ++row)
+    for (int col = 39; col <= 41; ++col) EXPECT_EQ(cell(col, row), (P{' ', 0x17})) << col << "," << row;
+  EXPECT_EQ(cell(42, 12), (P{0, 0}));
+  for (int col = 10; col <= 30; ++col) EXPECT_EQ(cell(col, 23), (P{' ', 0x17})) << "joined stroke at " << col;
+  EXPECT_EQ(cell(55, 16), (P{0xB2, 0x1F})) << "the stamped corner";
+  EXPECT_EQ(cell(56, 16), (P{0xB0, 0x4E})) << "the texture under the block's blanks";
+  EXPECT_EQ(cell(57, 17), (P{0xB0, 0x4E}));
+
+  x({"xdotool", "key", "Escape"});
+  x({"xdotool", "type", "y"});
+  EXPECT_EQ(program_->wait_exit(10s), 0);
+}
+
 // ---- the display goes away --------------------------------------------------
 
 // The status a run ends with when its display goes away (README, the manual).
