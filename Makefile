@@ -21,7 +21,7 @@ INSTALL_FROM ?= $(RELEASE)
 # and desktop-file-utils check the manual pages and the desktop entry).
 BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
-            libpng-dev libgif-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils ansilove \
+            libpng-dev libgif-dev freedoom deutex python3 python3-omg seabios groff-base desktop-file-utils ansilove \
             xvfb xdotool imagemagick
 
 .PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall

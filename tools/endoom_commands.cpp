@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ctime>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "screen/escaped_text.h"
 #include "vga/palette.h"
 #include "tools/ansi_output.h"
+#include "tools/check_report.h"
 #include "tools/endoom_files.h"
 #include "tools/endoom_options.h"
 #include "tools/picture_files.h"
@@ -86,6 +89,26 @@ void list(const Command& c) {
     }
     std::printf("%6zu  %-8s %10u%s\n", i + 1, wad::printable_lump_name(lump.name).c_str(), lump.size, mark.c_str());
   }
+}
+
+// Every file is checked; of those that fail, each but the last is said
+// here, and the last ends the command as any failure does.
+void check(const Command& c) {
+  std::optional<Failure> failed;
+  for (const std::string& path : c.operands) {
+    try {
+      CheckReport report = check_file(path);
+      std::string text = c.json ? report_json(report) : report_text(report);
+      if (!c.json && &path != &c.operands.front()) text = "\n" + text;
+      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        fail(kFileFailure, "cannot write to standard output");
+      }
+    } catch (const Failure& f) {
+      if (failed) std::fprintf(stderr, "endoom: %s\n", failed->message.c_str());
+      failed = f;
+    }
+  }
+  if (failed) throw *failed;
 }
 
 void extract(const Command& c) {
@@ -273,6 +296,20 @@ constexpr CommandInfo kCommands[] = {
      .least = 1,
      .most = 1,
      .run = list},
+    {.name = "check",
+     .synopsis = "endoom check FILE... [--json]",
+     .description = "for each screen file or WAD: its text-screen lumps, which one each\n"
+                    "family of ports shows (PrBoom+ picks ENDOOM or ENDBOOM at random when\n"
+                    "it has both; GZDoom and UZDoom show only a lump of exactly 4000 bytes),\n"
+                    "which hide it by default and which setting shows it, which close it\n"
+                    "by themselves or print it to a terminal; then what each shown screen\n"
+                    "holds that will not look as meant: blinking cells whose two phases look\n"
+                    "the same, text in its own background colour, lines that DOS joins\n"
+                    "through its 9th pixel column; each with its cells as col,row ranges\n"
+                    "(from 1,1). Findings or not, the status is 0",
+     .least = 1,
+     .most = std::numeric_limits<size_t>::max(),
+     .run = check},
     {.name = "extract",
      .synopsis = "endoom extract FILE.wad [LUMP] [-o OUT] [--force]",
      .description = "writes the 4000-byte screen LUMP (default: the one the game shows)\n"

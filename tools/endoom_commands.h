@@ -1,5 +1,5 @@
-// The commands of `endoom`: list, extract, insert, pack, show, export, png,
-// gif, import.
+// The commands of `endoom`: list, check, extract, insert, pack, show, export,
+// png, gif, import.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ struct Command {
   std::string scale, cell_width, blink;  // png's and gif's picture options
   bool has_row = false, has_bright = false;
   std::string row, bright;  // import's --row and --bright-backgrounds
+  bool json = false;        // check: one JSON object a file
 };
 
 // A command as the usage text shows it, in the order it lists them.

@@ -157,11 +157,20 @@ std::vector<uint8_t> read_screen_source(const std::string& path) {
     return screen_lump_bytes(wad, lump_of(wad, lump));
   }
   WadFile wad;
+  std::vector<uint8_t> screen;
+  if (open_screen_or_wad(path, wad, screen)) return screen;
+  return screen_lump_bytes(wad, screen_lump_of(wad));
+}
+
+bool open_screen_or_wad(const std::string& path, WadFile& wad, std::vector<uint8_t>& screen) {
   open_input(path, wad);
-  if (wad.size == kScreenBytes) return screen_at(wad, 0);
+  if (wad.size == kScreenBytes) {
+    screen = screen_at(wad, 0);
+    return true;
+  }
   std::string why = wad_directory_problem(wad);
   if (!why.empty()) fail(kFileFailure, quoted(path) + ": neither a 4000-byte screen nor a WAD (" + why + ")");
-  return screen_lump_bytes(wad, screen_lump_of(wad));
+  return false;
 }
 
 void write_output(const std::string& path, const std::vector<uint8_t>& bytes, bool force) {

@@ -63,6 +63,10 @@ std::vector<uint8_t> read_whole_file(const std::string& path, uint64_t most);
 // The 4000 bytes of a lump, which must be that size.
 std::vector<uint8_t> screen_lump_bytes(const WadFile& wad, int index);
 
+// A file that is a 4000-byte screen (true, its bytes in `screen`) or else
+// a WAD (false, its directory read); anything else fails with the reason.
+bool open_screen_or_wad(const std::string& path, WadFile& wad, std::vector<uint8_t>& screen);
+
 // What `show` and `export` take: a screen file, a WAD (the text-screen
 // lump the game shows) or FILE.wad:LUMP (LUMP#N) when no file has the
 // whole name.

@@ -84,7 +84,7 @@ std::map<const Option*, std::string> options_in(const std::string& synopsis) {
 
 // The fewest operands each command takes; none of these files exists.
 const std::map<std::string, std::vector<std::string>> kOperands = {
-    {"list", {"a.wad"}},   {"extract", {"a.wad"}}, {"insert", {"a.wad", "s.bin"}},
+    {"list", {"a.wad"}},   {"check", {"a.wad"}},   {"extract", {"a.wad"}}, {"insert", {"a.wad", "s.bin"}},
     {"pack", {"s.bin"}},   {"show", {"s.bin"}},    {"export", {"s.bin"}},
     {"png", {"s.bin"}},    {"gif", {"s.bin"}},     {"import", {"a.ans"}},
 };
