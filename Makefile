@@ -6,6 +6,7 @@
 #   make install [PREFIX=/usr/local] [DESTDIR=]   an optimised build, installed
 #   make uninstall [PREFIX=/usr/local] [DESTDIR=] removes just what install put there
 #   make install-files INSTALL_FROM=DIR   installs the build in DIR as it is
+#   make deb [DEB_OUT=build/deb]   the Debian source and binary packages, from a copy of the tree
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,16 +16,20 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 RELEASE ?= build-release
 INSTALL_FROM ?= $(RELEASE)
+DEB_OUT ?= build/deb
+DEB_SOURCE = vellumix-$(shell dpkg-parsechangelog -l debian/changelog -S Version 2>/dev/null)
 
 # Debian packages the editor and endoom need to build, and those the tests
 # need too (seabios: the VGA font is checked against its VGA BIOS; groff-base
 # and desktop-file-utils check the manual pages and the desktop entry).
 BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev
+# What make deb needs beyond them.
+DEB_PACKAGES := $(BUILD_PACKAGES) debhelper dpkg-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
             libpng-dev libgif-dev freedoom deutex python3 python3-omg seabios groff-base desktop-file-utils ansilove \
-            xvfb xdotool imagemagick
+            xvfb xdotool imagemagick debhelper dpkg-dev lintian appstream
 
-.PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall
+.PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall deb
 
 all: build
 
@@ -81,6 +86,22 @@ install-files:
 
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P share/uninstall.cmake
+
+# The package is built from a copy of the tree in DEB_OUT, so the checkout
+# gains no build files and the package files land in DEB_OUT, not in the
+# checkout's parent. Build folders (those with a CMakeCache.txt) and DEB_OUT
+# itself are left out of the copy.
+deb:
+	@bash .ci/ensure-packages $(DEB_PACKAGES)
+	@mkdir -p "$(DEB_OUT)" && touch "$(DEB_OUT)/.vellumix-deb"
+	@rm -rf "$(DEB_OUT)/$(DEB_SOURCE)" "$(DEB_OUT)"/vellumix*_*
+	@mkdir -p "$(DEB_OUT)/$(DEB_SOURCE)"
+	@tar -c --exclude-vcs --exclude-tag-all=CMakeCache.txt --exclude-tag-all=.vellumix-deb . \
+	  | tar -x -C "$(DEB_OUT)/$(DEB_SOURCE)"
+	@cd "$(DEB_OUT)/$(DEB_SOURCE)" && dpkg-buildpackage -us -uc -j$(JOBS) >../build.log 2>&1 \
+	  || { tail -n 40 ../build.log >&2; exit 1; }
+	@rm -rf "$(DEB_OUT)/$(DEB_SOURCE)"
+	@ls "$(DEB_OUT)"/*.deb "$(DEB_OUT)"/*.dsc
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-bench build-release

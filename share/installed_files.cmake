@@ -6,4 +6,5 @@ set(VELLUMIX_INSTALLED_FILES
     share/man/man1/vellumix.1
     share/man/man1/endoom.1
     share/applications/vellumix.desktop
-    share/pixmaps/vellumix.png)
+    share/pixmaps/vellumix.png
+    share/metainfo/org.vellumix.vellumix.metainfo.xml)

@@ -26,6 +26,7 @@ const std::set<std::string> kInstalled = {
     "opt/vx/share/man/man1/endoom.1",
     "opt/vx/share/applications/vellumix.desktop",
     "opt/vx/share/pixmaps/vellumix.png",
+    "opt/vx/share/metainfo/org.vellumix.vellumix.metainfo.xml",
 };
 // Someone else's files in the same folders.
 const std::set<std::string> kOthers = {"opt/vx/bin/other", "opt/vx/share/man/man1/other.1"};
