@@ -17,9 +17,11 @@ bool blinks(uint8_t attribute) { return (attribute & 0x80) != 0; }
 // Whether the glyph's pixel column (0 the leftmost) is lit in pixel row y.
 bool lit(uint8_t glyph, int column, int y) { return (vga::kRomFont[glyph * vga::kGlyphRows + y] >> (7 - column)) & 1; }
 
-// Text mode draws a 9th column only for C0-DF, as a copy of the 8th.
-bool joins_through_ninth_column(uint8_t glyph, uint8_t next) {
-  if (glyph < 0xC0 || glyph > 0xDF) return false;
+// Text mode draws a 9th column for every glyph: a copy of the 8th for
+// C0-DF, so those join the next cell as 8-pixel cells do; the background
+// for the rest, which DOS draws apart where 8-pixel cells touch.
+bool split_by_ninth_column(uint8_t glyph, uint8_t next) {
+  if (glyph >= 0xC0 && glyph <= 0xDF) return false;
   for (int y = 0; y < vga::kGlyphRows; ++y) {
     if (lit(glyph, 7, y) && lit(next, 0, y)) return true;
   }
@@ -35,8 +37,8 @@ bool marks(FindingKind kind, const uint8_t* screen, int col, int row) {
       return blinks(attribute) && (blank(glyph) || same_colours);
     case FindingKind::InvisibleText:
       return !blank(glyph) && same_colours;
-    case FindingKind::JoinedLines:
-      return col + 1 < kCols && joins_through_ninth_column(glyph, cell[2]);
+    case FindingKind::SplitLines:
+      return col + 1 < kCols && split_by_ninth_column(glyph, cell[2]);
   }
   return false;
 }
@@ -53,7 +55,7 @@ const char* finding_id(FindingKind kind) {
   switch (kind) {
     case FindingKind::BlinkUnchanged: return "blink-unchanged";
     case FindingKind::InvisibleText: return "invisible-text";
-    case FindingKind::JoinedLines: return "joined-lines";
+    case FindingKind::SplitLines: return "split-lines";
   }
   return "";
 }
@@ -65,9 +67,9 @@ const char* finding_text(FindingKind kind) {
              "colour)";
     case FindingKind::InvisibleText:
       return "text that can't be seen: a glyph in its own background's colour";
-    case FindingKind::JoinedLines:
-      return "lines that DOS joins through its 9th pixel column (a C0-DF glyph lit at its right edge beside a cell "
-             "lit at its left), a column 640x400 ports with 8-pixel cells do not draw";
+    case FindingKind::SplitLines:
+      return "shapes that DOS draws apart and 640x400 ports draw joined: a glyph outside C0-DF lit at its right edge "
+             "beside a cell lit at its left, where DOS's 9th pixel column is the background and 8-pixel cells have none";
   }
   return "";
 }
@@ -103,7 +105,7 @@ std::vector<CellRange> merged_ranges(const std::vector<bool>& marked) {
 
 std::vector<Finding> lint_screen(const uint8_t* screen) {
   std::vector<Finding> findings;
-  for (FindingKind kind : {FindingKind::BlinkUnchanged, FindingKind::InvisibleText, FindingKind::JoinedLines}) {
+  for (FindingKind kind : {FindingKind::BlinkUnchanged, FindingKind::InvisibleText, FindingKind::SplitLines}) {
     std::vector<bool> marked(kCols * kRows, false);
     int count = 0;
     for (int row = 0; row < kRows; ++row) {

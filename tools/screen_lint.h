@@ -1,6 +1,6 @@
 // What in a screen does not look as it was meant to: blinking that shows
-// nothing, text in its own background colour, lines joined only by DOS's
-// 9th pixel column. Each finding names its cells as rectangles.
+// nothing, text in its own background colour, shapes that DOS's 9th pixel
+// column draws apart and 8-pixel cells draw joined. Each finding names its cells as rectangles.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,7 +16,7 @@ struct CellRange {
 // "5,3", or "1,1-80,2" for more than one cell.
 std::string range_text(const CellRange& range);
 
-enum class FindingKind { BlinkUnchanged, InvisibleText, JoinedLines };
+enum class FindingKind { BlinkUnchanged, InvisibleText, SplitLines };
 
 struct Finding {
   FindingKind kind;

@@ -70,18 +70,20 @@ const LintCase kLintCases[] = {
      {{1, 1, ' ', 0x87}, {2, 1, ' ', 0x87}, {3, 1, ' ', 0x87}, {1, 2, ' ', 0x87}, {2, 2, ' ', 0x87},
       {3, 2, ' ', 0x87}, {1, 3, ' ', 0x87}, {6, 1, ' ', 0x87}, {6, 2, ' ', 0x87}},
      {"blink-unchanged 9: 1,1-3,2 6,1-6,2 1,3"}},
-    {"a horizontal line joined to the next", {{1, 1, kHLine, 0x07}, {2, 1, kHLine, 0x07}}, {"joined-lines 1: 1,1"}},
-    {"a corner joined to a letter lit at its left", {{10, 5, kCorner, 0x07}, {11, 5, 'A', 0x07}},
-     {"joined-lines 1: 10,5"}},
-    {"a line beside a vertical bar, unlit at its left: nothing", {{1, 1, kHLine, 0x07}, {2, 1, kVLine, 0x07}}, {}},
-    {"a line at the right edge: nothing", {{80, 1, kHLine, 0x07}}, {}},
-    // B2 is outside C0-DF: text mode draws its 9th column as background.
-    {"a shade beside a full block: nothing", {{1, 1, kDark, 0x07}, {2, 1, kFull, 0x07}}, {}},
+    // C0-DF: text mode's 9th column copies the 8th, so lines join on DOS as
+    // they do in 8-pixel cells.
+    {"a horizontal line beside the next: nothing", {{1, 1, kHLine, 0x07}, {2, 1, kHLine, 0x07}}, {}},
+    {"a corner beside a letter lit at its left: nothing", {{10, 5, kCorner, 0x07}, {11, 5, 'A', 0x07}}, {}},
+    // B2 and DB: DOS's 9th column is the background after B2, none after DB's copy.
+    {"a shade beside a full block", {{1, 1, kDark, 0x07}, {2, 1, kFull, 0x07}}, {"split-lines 1: 1,1"}},
+    {"a run of shades", {{4, 2, kDark, 0x07}, {5, 2, kDark, 0x07}, {6, 2, kDark, 0x07}}, {"split-lines 2: 4,2-5,2"}},
+    {"a shade beside a blank: nothing", {{1, 1, kDark, 0x07}, {2, 1, ' ', 0x07}}, {}},
+    {"a shade at the right edge: nothing", {{80, 1, kDark, 0x07}}, {}},
     // Upper half beside lower half: lit edges, but in no common pixel row.
     {"edges lit in different pixel rows: nothing", {{1, 1, 0xDF, 0x07}, {2, 1, 0xDC, 0x07}}, {}},
     {"every kind at once, in order",
-     {{1, 1, ' ', kBlink | 0x07}, {1, 2, 'x', 0x55}, {1, 3, kFull, 0x07}, {2, 3, kFull, 0x07}, {3, 3, kFull, 0x07}},
-     {"blink-unchanged 1: 1,1", "invisible-text 1: 1,2", "joined-lines 2: 1,3-2,3"}},
+     {{1, 1, ' ', kBlink | 0x07}, {1, 2, 'x', 0x55}, {1, 3, kDark, 0x07}, {2, 3, kDark, 0x07}, {3, 3, kFull, 0x07}},
+     {"blink-unchanged 1: 1,1", "invisible-text 1: 1,2", "split-lines 2: 1,3-2,3"}},
 };
 
 class Lint : public ::testing::TestWithParam<LintCase> {};
@@ -269,7 +271,7 @@ TEST_F(Check, FreedoomsScreenIsNamedAndItsPortsSaid) {
                            "print([l['name'] for l in o['lumps']], sorted({f['kind'] for f in o['findings']}))\n",
                            (dir / "fd.json").string()});
   ASSERT_EQ(py.status, 0) << py.err;
-  EXPECT_EQ(py.out, "['ENDOOM'] ['joined-lines']\n");
+  EXPECT_EQ(py.out, "['ENDOOM'] ['split-lines']\n");
 }
 
 }  // namespace
