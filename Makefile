@@ -19,10 +19,10 @@ INSTALL_FROM ?= $(RELEASE)
 # Debian packages the editor and endoom need to build, and those the tests
 # need too (seabios: the VGA font is checked against its VGA BIOS; groff-base
 # and desktop-file-utils check the manual pages and the desktop entry).
-BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev
+BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev zlib1g-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
             libpng-dev libgif-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils ansilove \
-            xvfb xdotool imagemagick
+            xvfb xdotool imagemagick zlib1g-dev figlet toilet toilet-fonts
 
 .PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall
 
