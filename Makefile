@@ -62,6 +62,8 @@ fuzz: deps
 	@build-fuzz/load_image_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 build-fuzz/corpus-load_image $(wildcard tests/fuzz/seeds/load_image)
 	@mkdir -p build-fuzz/corpus-art
 	@build-fuzz/art_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 build-fuzz/corpus-art tests/fuzz/seeds/art
+	@mkdir -p build-fuzz/corpus-letters
+	@build-fuzz/letters_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=65536 build-fuzz/corpus-letters tests/fuzz/seeds/letters
 
 bench:
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null

@@ -1,5 +1,5 @@
 // The commands of `endoom`: list, extract, insert, pack, show, export, png,
-// gif, import.
+// gif, import, text, fonts.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +20,8 @@ struct Command {
   std::string scale, cell_width, blink;  // png's and gif's picture options
   bool has_row = false, has_bright = false;
   std::string row, bright;  // import's --row and --bright-backgrounds
+  bool has_font = false, has_layout = false, has_colour = false, has_onto = false, has_at = false;
+  std::string font, layout, colour, onto, at;  // text's big letters and where they go
 };
 
 // A command as the usage text shows it, in the order it lists them.
