@@ -17,6 +17,7 @@
 #include "vga/palette.h"
 #include "tools/ansi_output.h"
 #include "tools/check_report.h"
+#include "tools/big_text.h"
 #include "tools/endoom_files.h"
 #include "tools/endoom_options.h"
 #include "tools/picture_files.h"
@@ -382,6 +383,26 @@ constexpr CommandInfo kCommands[] = {
      .least = 1,
      .most = 1,
      .run = import_art},
+    {.name = "text",
+     .synopsis = "endoom text TEXT [-o OUT.bin] [--onto SCREEN.bin] [--at COL,ROW] [--font NAME|FILE]\n"
+                 "           [--layout font|full|fitted] [--colour FG,BG] [--force]",
+     .description = "TEXT in big letters, as figlet draws it: a FIGlet, TOIlet or TheDraw\n"
+                    "font's glyphs laid out with its smushing and kerning, from the cell\n"
+                    "COL,ROW (1,1). -o writes a new screen of them; --onto writes them into\n"
+                    "that screen (into a copy with -o). Letters wider than 80 columns are\n"
+                    "cut at column 80, and standard error says so",
+     .least = 1,
+     .most = 1,
+     .run = text_command},
+    {.name = "fonts",
+     .synopsis = "endoom fonts",
+     .description = "the fonts text can use, with their height and file: FIGlet and TOIlet\n"
+                    "fonts of /usr/share/figlet and the user's fonts folder\n"
+                    "($XDG_DATA_HOME/vellumix/fonts), TheDraw fonts of that folder; only those\n"
+                    "whose glyphs draw the PC's characters alone",
+     .least = 0,
+     .most = 0,
+     .run = fonts_command},
 };
 
 // The synopsis on one line, as error messages quote it.

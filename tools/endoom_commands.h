@@ -1,5 +1,5 @@
 // The commands of `endoom`: list, check, extract, insert, pack, show, export,
-// png, gif, import.
+// png, gif, import, text, fonts.
 #pragma once
 #include <string>
 #include <vector>
@@ -21,6 +21,8 @@ struct Command {
   bool has_row = false, has_bright = false;
   std::string row, bright;  // import's --row and --bright-backgrounds
   bool json = false;        // check: one JSON object a file
+  bool has_font = false, has_layout = false, has_colour = false, has_onto = false, has_at = false;
+  std::string font, layout, colour, onto, at;  // text's big letters and where they go
 };
 
 // A command as the usage text shows it, in the order it lists them.

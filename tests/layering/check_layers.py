@@ -15,6 +15,7 @@ CASES = [
     ("vga", "vga/palette.cpp", "vga/palette.h", "pc/video.h"),
     ("wad", "wad/wad_directory.cpp", "wad/wad_directory.h", "screen/file_io.h"),
     ("art", "art/ansi_reader.cpp", "vga/palette.h", "screen/screen_image.h"),
+    ("letters", "letters/fig_font.cpp", "vga/cp437_text.h", "screen/colours.h"),
     ("console", "console/keyboard.cpp", "pc/video.h", "mouse/mouse.h"),
     ("mouse", "mouse/mouse.cpp", "pc/mouse_driver.h", "console/console.h"),
     ("screen", "screen/colours.cpp", "mouse/mouse.h", "ui/windows.h"),
@@ -22,6 +23,7 @@ CASES = [
     ("modes", "modes/fill_mode.cpp", "ui/windows.h", "app/start_up.h"),
     ("terminal", "terminal/tty.cpp", "sound/speaker.h", "screen/colours.h"),
     ("tools", "tools/sauce.cpp", "screen/file_io.h", "ui/windows.h"),
+    ("tools", "tools/sauce.cpp", "letters/big_letters.h", "modes/commands.h"),
     ("window", "window/layout.cpp", "terminal/decoder.h", "screen/colours.h"),
 ]
 # Built only with SDL2.

@@ -87,12 +87,19 @@ const std::map<std::string, std::vector<std::string>> kOperands = {
     {"list", {"a.wad"}},   {"check", {"a.wad"}},   {"extract", {"a.wad"}}, {"insert", {"a.wad", "s.bin"}},
     {"pack", {"s.bin"}},   {"show", {"s.bin"}},    {"export", {"s.bin"}},
     {"png", {"s.bin"}},    {"gif", {"s.bin"}},     {"import", {"a.ans"}},
+    {"text", {"HI"}},      {"fonts", {}},
 };
+
+// What a command needs besides its required options to get as far as a
+// file: text needs a place to write, here a screen that is not there.
+const std::map<std::string, std::vector<std::string>> kAlsoNeeded = {{"text", {"--onto", "s.bin"}}};
 
 // A value the option takes: the first of "8|9", 1 for N, a name otherwise.
 std::string good_value(const Option& option) {
   std::string v = option.value;
   if (v == "N") return "1";
+  if (v == "FG,BG") return "7,0";
+  if (v == "COL,ROW") return "1,1";
   if (v.find('|') != std::string::npos) return v.substr(0, v.find('|'));
   return "out.x";
 }
@@ -115,6 +122,10 @@ class EndoomOptions : public EndoomInDir {
     args.insert(args.end(), operands.begin(), operands.end());
     for (const Option& o : endoom::options()) {
       if (&o != &option && endoom::required(o, command)) args.insert(args.end(), {o.name, good_value(o)});
+    }
+    auto also = kAlsoNeeded.find(command);
+    if (also != kAlsoNeeded.end() && also->second[0] != option.name) {
+      args.insert(args.end(), also->second.begin(), also->second.end());
     }
     args.push_back(spelling);
     if (option.value) args.push_back(good_value(option));
