@@ -259,8 +259,11 @@ TEST(ManualPages, EndoomsCommandsAreEachInItsSynopsisAndDescription) {
   Page page = read_page("endoom.1");
   std::vector<endoom::CommandUsage> commands = endoom::command_usages();
   ASSERT_GE(commands.size(), 9u);
+  // A command with no operands ends its line.
+  const std::string synopsis = page.sections["SYNOPSIS"] + "\n";
   for (const endoom::CommandUsage& command : commands) {
-    EXPECT_NE(page.sections["SYNOPSIS"].find(std::string("endoom ") + command.name + " "), std::string::npos)
+    const std::string named = std::string("endoom ") + command.name;
+    EXPECT_TRUE(synopsis.find(named + " ") != std::string::npos || synopsis.find(named + "\n") != std::string::npos)
         << command.name << " is not in endoom.1's SYNOPSIS";
     EXPECT_TRUE(item_naming(page.items["DESCRIPTION"], command.name))
         << command.name << " has no item in endoom.1's DESCRIPTION; its tags:" << tags_of(page.items["DESCRIPTION"]);
