@@ -5,6 +5,7 @@
 
 // Scan codes of extended keys.
 constexpr int kScanAltR = 0x13;
+constexpr int kScanAltT = 0x14;
 constexpr int kScanAltY = 0x15;
 constexpr int kScanAltP = 0x19;
 constexpr int kScanAltS = 0x1F;

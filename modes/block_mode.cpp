@@ -162,6 +162,17 @@ void float_again() {
   if (block.width > 0) block.floating = true;
 }
 
+void float_cells(const Cell* cells, int width, int height) {
+  const int shown_width = std::min(width, pc::kColumns), shown_height = std::min(height, pc::kRows);
+  if (shown_width <= 0 || shown_height <= 0) return;
+  for (int r = 0; r < shown_height; ++r)
+    for (int c = 0; c < shown_width; ++c) block.cells[r * shown_width + c] = cells[r * width + c];
+  block.width = shown_width;
+  block.height = shown_height;
+  block.source = {1, 1, 0, 0};
+  block.floating = true;
+}
+
 void mirror_float_left_right() {
   if (!block.floating) return;
   for (int r = 0; r < block.height; ++r) {

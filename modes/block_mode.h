@@ -6,6 +6,7 @@
 #pragma once
 
 #include "modes/mouse_mode.h"
+#include "screen/screen_image.h"
 
 // One press in block mode: with a copy floating, a click stamps it (one
 // step of the history) and a drag selects anew; otherwise a drag selects.
@@ -22,6 +23,10 @@ void follow_pointer();
 void drop_float();
 // Insert: the lifted block floats again.
 void float_again();
+// Cells made elsewhere (big letters, a picture) become the lifted block,
+// floating, up to the screen's size; they came from no place of the
+// document, so Delete blanks nothing.
+void float_cells(const Cell* cells, int width, int height);
 // H and V: the floating copy mirrored, its glyphs too.
 void mirror_float_left_right();
 void mirror_float_top_bottom();

@@ -1,9 +1,11 @@
 #include "modes/commands.h"
 
 #include <cstring>
+#include <vector>
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "modes/block_mode.h"
 #include "modes/colour_pickers.h"
 #include "modes/frame_mode.h"
 #include "modes/glyph_sets.h"
@@ -15,6 +17,7 @@
 #include "screen/cell_operations.h"
 #include "screen/colours.h"
 #include "screen/undo_history.h"
+#include "ui/big_letters_window.h"
 #include "ui/character_map.h"
 #include "ui/file_dialogs.h"
 #include "ui/help_window.h"
@@ -93,6 +96,18 @@ void frame_key(CommandPlace& place) {
 void back_to_text_editing(CommandPlace& place) { place.to_text_editing = true; }
 
 void foreground_picker(CommandPlace&) { pick_foreground(); }
+
+// Alt-T: big letters in the current colours float in block mode, to be
+// stamped.
+void big_letters(CommandPlace& place) {
+  letters::Letters made;
+  if (!ask_big_letters(static_cast<uint8_t>(paint_attribute()), made)) return;
+  std::vector<Cell> cells;
+  cells.reserve(made.cells.size());
+  for (const letters::LetterCell& c : made.cells) cells.push_back({c.glyph, c.attribute});
+  float_cells(cells.data(), made.width, made.height);
+  enter(place, EditMode::Block);
+}
 void background_picker(CommandPlace&) { pick_background(); }
 void blink(CommandPlace&) { toggle_blink(); }
 
@@ -226,6 +241,9 @@ constexpr KeyCommand kCommands[] = {
      .description = "a larger brush for drawing mode (up to 5 cells square)", .beyond_online_help = true},
     {.scan = kScanAltComma, .run = smaller_brush, .where = Where::Both, .key_name = "Alt-comma",
      .description = "a smaller brush (down to one cell)", .beyond_online_help = true},
+    {.scan = kScanAltT, .run = big_letters, .where = Where::Both, .cursor_off = true, .key_name = "Alt-T",
+     .description = "big letters: a line of text in a FIGlet, TOIlet or TheDraw font, floating in block mode",
+     .beyond_online_help = true},
     {.scan = kScanAltM, .run = next_mirror, .where = Where::Both, .key_name = "Alt-M",
      .description = "mirror drawing in the mouse modes: off, left-right, top-bottom, both", .beyond_online_help = true},
     {.ch = kCharCtrlB, .run = enter_box_mode, .where = Where::Both, .key_name = "Ctrl-B",

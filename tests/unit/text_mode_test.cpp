@@ -235,7 +235,7 @@ const KeyRow kKeys[] = {
     {"CtrlPgDn", 0x7600, pc::kCtrl, Does::Nothing},
     {"AltX", alt('x'), pc::kAlt, Does::Nothing},
     {"AltA", alt('a'), pc::kAlt, Does::Nothing},
-    {"AltT", alt('t'), pc::kAlt, Does::Nothing},
+    {"AltQ", alt('q'), pc::kAlt, Does::Nothing},
     {"EmptyKeyWord", 0x0000, 0, Does::Nothing},
 };
 

@@ -1,0 +1,99 @@
+// Alt-T on the scripted host: a line of text in big letters floats in block
+// mode and stamps where clicked, letter for letter as figlet prints it;
+// PgUp and PgDn step the font; Esc leaves everything as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "modes/modes_state.h"
+#include "tests/support/test_screens.h"
+#include "tests/unit/editing_fixture.h"
+
+using namespace script;
+using namespace editing;
+
+namespace {
+
+constexpr uint16_t kAltT = 0x1400, kPgDn = 0x5100, kPgUp = 0x4900, kEnter = 0x1C0D, kEsc = 0x011B;
+
+// figlet's lines of the text in a font, or nothing when figlet is missing.
+std::vector<std::string> figlet(const std::string& font, const std::string& text) {
+  std::vector<std::string> lines;
+  std::string command = "figlet -w 1000 -f " + font + " " + text + " 2>/dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return lines;
+  char buffer[1100];
+  while (std::fgets(buffer, sizeof buffer, p)) {
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    lines.push_back(line);
+  }
+  if (pclose(p) != 0) lines.clear();
+  return lines;
+}
+
+class BigLettersWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (figlet("standard", "x").empty()) GTEST_SKIP() << "needs figlet (apt-get install figlet)";
+  }
+  WorkDir dir;
+};
+
+// Enter, then a click at (5, 3) in block mode: the letters from there, in
+// the paint colours of start-up (grey on blue).
+TEST_F(BigLettersWindow, EnterFloatsTheLettersAndAClickStampsThem) {
+  const Screen doc = support::blank_screen(0x07);
+  Script s = Script().key(kAltT).text("Hi").key(kEnter).move(5, 3);
+  s = then(s, drag({{5, 3}}));
+  s.move(60, 24);
+  run_on(doc, s);
+  ASSERT_EQ(modes_state.mode, EditMode::Block);
+  EXPECT_FALSE(modes_state.text_editing);
+  const std::vector<std::string> want = figlet("standard", "Hi");
+  ASSERT_FALSE(want.empty());
+  const Screen now = document();
+  for (size_t r = 0; r < want.size(); ++r) {
+    for (size_t c = 0; c < want[r].size(); ++c) {
+      const int col = 5 + static_cast<int>(c), row = 3 + static_cast<int>(r);
+      EXPECT_EQ(ch_of(now, col, row), static_cast<uint8_t>(want[r][c])) << col << "," << row;
+      EXPECT_EQ(attr_of(now, col, row), 0x17) << col << "," << row;
+    }
+  }
+  EXPECT_EQ(attr_of(now, 4, 3), 0x07) << "nothing left of the letters";
+
+  // The stamp is one step.
+  Script undone = s;
+  undone.key(alt('z')).key(kEsc);  // the copy dropped, so only the document shows
+  run_on(doc, undone);
+  EXPECT_EQ(differences(doc, document()).size(), 0u);
+}
+
+// The window names the font; PgDn names another, PgUp the first again.
+TEST_F(BigLettersWindow, PgDnAndPgUpStepTheFont) {
+  run_on(support::blank_screen(0x07), Script().key(kAltT));
+  const std::string first = row_text(3, 4, 60);
+  EXPECT_EQ(first.rfind("Font: standard (", 0), 0u) << first;
+  run_on(support::blank_screen(0x07), Script().key(kAltT).key(kPgDn));
+  const std::string second = row_text(3, 4, 60);
+  EXPECT_EQ(second.rfind("Font: ", 0), 0u) << second;
+  EXPECT_NE(second, first);
+  run_on(support::blank_screen(0x07), Script().key(kAltT).key(kPgDn).key(kPgUp));
+  EXPECT_EQ(row_text(3, 4, 60), first);
+}
+
+// Esc: the screen as it was, still text editing, nothing floats; the text
+// typed comes back at the next Alt-T.
+TEST_F(BigLettersWindow, EscLeavesEverythingAsItWasAndTheTextIsKept) {
+  const Screen doc = pattern(3);
+  run_on(doc, Script().key(kAltT).text("Go").key(kEsc));
+  EXPECT_EQ(differences(doc, document()).size(), 0u);
+  EXPECT_TRUE(modes_state.text_editing);
+  EXPECT_FALSE(modes_state.block.floating);
+  run_on(doc, Script().key(kAltT).text("Go").key(kEsc).key(kAltT));
+  EXPECT_EQ(row_text(4, 4, 11), "Text: Go");
+}
+
+}  // namespace
