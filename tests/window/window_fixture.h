@@ -269,12 +269,12 @@ struct RunResult {
 // program's name); the first step answers the start-up banner.
 class WindowRun {
  public:
-  explicit WindowRun(int scale = 1) {
+  explicit WindowRun(int scale = 1, const vga::Look* look = nullptr, vga::Aspect aspect = vga::Aspect::Square) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string why;
     started_ = window::WindowHost::start_video(why);
     if (!started_) ADD_FAILURE() << why;
-    host_ = std::make_unique<ScriptedWindowHost>(window::Settings{scale, file_name.name()});
+    host_ = std::make_unique<ScriptedWindowHost>(window::Settings{scale, file_name.name(), look, aspect});
     host_->steps.push_back([](ScriptedWindowHost&) { type(" "); });
   }
   ~WindowRun() {
