@@ -25,10 +25,14 @@ constexpr const char* kExtractFirst = "        (You need to extract it from a WA
 constexpr const char* kWadsOpen = "        (A WAD file opens at its ENDOOM screen.)\n";
 
 constexpr const char* kWindow =
-    "        VELLUMIX --window [--scale N] [filename]\n"
+    "        VELLUMIX --window [--scale N] [--look L]\n"
+    "        [--aspect square|dos] [filename]\n"
     "        shows the screen in a window as VGA\n"
     "        text mode draws it, N times its size\n"
-    "        (the largest that fits by default).\n"
+    "        (the largest that fits by default), or\n"
+    "        as a port shows it: L is dos, chocolate,\n"
+    "        gzdoom or helion; dos aspect: as a 4:3\n"
+    "        display shows it. F10: the next look,\n"
     "        F11: full screen, F12: the status strip,\n"
     "        Shift-Insert: paste.\n";
 

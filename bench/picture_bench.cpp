@@ -54,7 +54,9 @@ double encode_us(const std::vector<uint8_t>& screen, const vga::RasterOptions& o
   std::vector<double> times;
   for (int i = 0; i < 50; ++i) {
     auto start = Clock::now();
-    bytes = endoom::png_picture(screen.data(), o).size();
+    endoom::PictureOptions options;
+    options.raster = o;
+    bytes = endoom::png_picture(screen.data(), options).size();
     times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   return median(times);

@@ -38,7 +38,7 @@ struct Row {
 
 }  // namespace
 
-void lay_out_status(const StatusState& s, uint8_t cells[kStatusColumns * 2]) {
+void lay_out_status(const StatusState& s, uint8_t cells[kStatusColumns * 2], const char* look) {
   Row row{cells};
   for (int col = 1; col <= kStatusColumns; ++col) row.put(col, ' ', kRowAttr);
   row.text(kModeCol, s.mode);
@@ -63,6 +63,11 @@ void lay_out_status(const StatusState& s, uint8_t cells[kStatusColumns * 2]) {
   char shown[kStatusNameRoom + 8];
   std::snprintf(shown, sizeof shown, "%s%s", s.name, s.changed ? " *" : "");
   int room = kStatusColumns - kNameCol + 1;
+  if (look && *look) {
+    const int look_length = static_cast<int>(std::strlen(look));
+    room -= look_length + 1;
+    row.text(kStatusColumns - look_length + 1, look);
+  }
   int length = static_cast<int>(std::strlen(shown));
   if (length > room) {
     row.text(kNameCol, "...");

@@ -32,8 +32,10 @@ struct StatusState {
   bool operator==(const StatusState&) const = default;
 };
 
-// The row as 80 cells, a character and an attribute each.
-void lay_out_status(const StatusState& state, uint8_t cells[kStatusColumns * 2]);
+// The row as 80 cells, a character and an attribute each; a host that shows
+// the screen in a look names it at the row's right end (the file name gives
+// it the room).
+void lay_out_status(const StatusState& state, uint8_t cells[kStatusColumns * 2], const char* look = nullptr);
 
 // What a click on a column (1-80) of the status row asks for.
 struct StatusTarget {

@@ -248,8 +248,14 @@ std::vector<uint8_t> picture_source(const Command& c) {
 
 constexpr int kMostScale = 8;
 
-vga::RasterOptions picture_options(const Command& c) {
-  vga::RasterOptions o;
+PictureOptions picture_options(const Command& c) {
+  const vga::Look* look = &vga::dos_look();
+  if (c.has_look) {
+    look = vga::find_look(c.look);
+    if (!look) fail(kBadCommandLine, std::string("--look takes ") + vga::look_names() + ", not " + quoted(c.look));
+  }
+  PictureOptions p = look_options(*look);
+  vga::RasterOptions& o = p.raster;
   if (c.has_scale) {
     const std::string& v = c.scale;
     bool digits = !v.empty() && v.size() <= 2 &&
@@ -264,25 +270,35 @@ vga::RasterOptions picture_options(const Command& c) {
   if (c.has_cell_width) {
     if (c.cell_width != "8" && c.cell_width != "9")
       fail(kBadCommandLine, "--cell-width takes 8 or 9, not " + quoted(c.cell_width));
-    o.cell_width = c.cell_width == "8" ? 8 : 9;
+    const int width = c.cell_width == "8" ? 8 : 9;
+    if (c.has_look && width != look->cell_width) {
+      fail(kBadCommandLine, "--cell-width " + c.cell_width + " disagrees with --look " + look->name + ", whose cells are " +
+                                std::to_string(look->cell_width) + " pixels wide");
+    }
+    o.cell_width = width;
   }
   if (c.has_blink) {
     if (c.blink != "visible" && c.blink != "hidden")
       fail(kBadCommandLine, "--blink takes visible or hidden, not " + quoted(c.blink));
     o.blink_visible = c.blink == "visible";
   }
-  return o;
+  if (c.has_aspect) {
+    if (c.aspect != "square" && c.aspect != "dos")
+      fail(kBadCommandLine, "--aspect takes square or dos, not " + quoted(c.aspect));
+    p.aspect = c.aspect == "dos" ? vga::Aspect::Dos : vga::Aspect::Square;
+  }
+  return p;
 }
 
-void write_picture(const Command& c, std::vector<uint8_t> (*encode)(const uint8_t*, const vga::RasterOptions&)) {
+void write_picture(const Command& c, std::vector<uint8_t> (*encode)(const uint8_t*, const PictureOptions&)) {
   // The options are the command line's: checked before any file is read.
-  vga::RasterOptions options = picture_options(c);
+  PictureOptions options = picture_options(c);
   std::vector<uint8_t> screen = picture_source(c);
   std::vector<uint8_t> bytes = encode(screen.data(), options);
   if (bytes.empty()) fail(kFileFailure, "not enough memory for the picture");
   write_output(c.output, bytes, c.force);
-  say("wrote " + escaped(c.output) + " (" + std::to_string(vga::frame_width(options)) + "x" +
-      std::to_string(vga::frame_height(options)) + ")");
+  say("wrote " + escaped(c.output) + " (" + std::to_string(picture_width(options)) + "x" +
+      std::to_string(picture_height(options)) + ")");
 }
 
 void png(const Command& c) { write_picture(c, png_picture); }
@@ -354,17 +370,22 @@ constexpr CommandInfo kCommands[] = {
      .run = export_art},
     {.name = "png",
      .synopsis = "endoom png FILE [LUMP] -o OUT.png [--scale N] [--cell-width 8|9]\n"
+                 "           [--look dos|chocolate|gzdoom|helion] [--aspect square|dos]\n"
                  "           [--blink visible|hidden] [--force]",
      .description = "the screen as VGA text mode draws it (720x400 at scale 1, 640x400 with\n"
                     "8-pixel cells), blinking characters shown (visible, the default) or as\n"
-                    "the blink's other phase shows them (hidden)",
+                    "the blink's other phase shows them (hidden); --look chocolate is 640x400,\n"
+                    "gzdoom 640x416 with that port's grey quit line as a 26th row, helion the\n"
+                    "DOS picture; --aspect dos stretches it as a 4:3 display does (720x540)",
      .least = 1,
      .most = 2,
      .run = png},
     {.name = "gif",
-     .synopsis = "endoom gif FILE [LUMP] -o OUT.gif [--scale N] [--cell-width 8|9] [--force]",
-     .description = "the same picture with its blink as it runs: both phases, 0.23 s each,\n"
-                    "looping for ever (one frame when no character blinks)",
+     .synopsis = "endoom gif FILE [LUMP] -o OUT.gif [--scale N] [--cell-width 8|9]\n"
+                 "           [--look dos|chocolate|gzdoom|helion] [--aspect square|dos] [--force]",
+     .description = "the same picture with its blink as it runs: both phases, each the look's\n"
+                    "blink (dos 0.23 s, chocolate 0.25, gzdoom 0.27, helion 0.50), looping for\n"
+                    "ever (one frame when no character blinks)",
      .least = 1,
      .most = 2,
      .run = gif},

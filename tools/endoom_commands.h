@@ -16,8 +16,8 @@ struct Command {
   bool print = false;  // show: the text even on a terminal
   bool has_title = false, has_author = false, has_group = false;
   std::string title, author, group;  // export's SAUCE fields
-  bool has_scale = false, has_cell_width = false, has_blink = false;
-  std::string scale, cell_width, blink;  // png's and gif's picture options
+  bool has_scale = false, has_cell_width = false, has_blink = false, has_look = false, has_aspect = false;
+  std::string scale, cell_width, blink, look, aspect;  // png's and gif's picture options
   bool has_row = false, has_bright = false;
   std::string row, bright;  // import's --row and --bright-backgrounds
   bool json = false;        // check: one JSON object a file

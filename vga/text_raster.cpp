@@ -25,7 +25,7 @@ struct Rgb {
 };
 
 Rgb rgb_of(int colour) {
-  uint32_t v = pc_rgb(colour);
+  uint32_t v = colour == kQuitColour ? kQuitGrey : pc_rgb(colour);
   return {{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}};
 }
 
@@ -43,15 +43,11 @@ struct IndexedPixels {
   static void put(uint8_t* at, int colour, int count) { std::memset(at, colour, static_cast<size_t>(count)); }
 };
 
+// One cell's glyph (or none) in two colours, and the cursor's lines.
 template <typename Pixels>
-void draw_cell(const uint8_t* screen, const RasterOptions& o, int column, int row, uint8_t* at, size_t stride) {
-  if (column < 0 || column >= kTextColumns || row < 0 || row >= kTextRows) return;
+void draw_glyph(const RasterOptions& o, uint8_t character, bool glyph_shown, int foreground, int background,
+                bool cursor_here, uint8_t* at, size_t stride) {
   const int width = width_of(o), scale = scale_of(o);
-  const size_t cell = static_cast<size_t>(row * kTextColumns + column) * 2;
-  const uint8_t character = screen[cell], attribute = screen[cell + 1];
-  const int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
-  const bool glyph_shown = !(attribute & 0x80) || o.blink_visible;
-  const bool cursor_here = o.cursor_shown && o.cursor_column == column && o.cursor_row == row;
   const size_t line_bytes = static_cast<size_t>(width * scale) * Pixels::kSize;
   for (int line = 0; line < kGlyphRows; ++line) {
     unsigned bits = 0;
@@ -71,6 +67,27 @@ void draw_cell(const uint8_t* screen, const RasterOptions& o, int column, int ro
       x += run;
     }
     for (int copy = 1; copy < scale; ++copy) std::memcpy(out + static_cast<size_t>(copy) * stride, out, line_bytes);
+  }
+}
+
+template <typename Pixels>
+void draw_cell(const uint8_t* screen, const RasterOptions& o, int column, int row, uint8_t* at, size_t stride) {
+  if (column < 0 || column >= kTextColumns || row < 0 || row >= kTextRows) return;
+  const size_t cell = static_cast<size_t>(row * kTextColumns + column) * 2;
+  const uint8_t character = screen[cell], attribute = screen[cell + 1];
+  const bool glyph_shown = !(attribute & 0x80) || o.blink_visible;
+  const bool cursor_here = o.cursor_shown && o.cursor_column == column && o.cursor_row == row;
+  draw_glyph<Pixels>(o, character, glyph_shown, attribute & 0x0F, (attribute >> 4) & 0x07, cursor_here, at, stride);
+}
+
+// The quit line from the row's first cell, the rest of the row black.
+template <typename Pixels>
+void draw_quit_row(const RasterOptions& o, uint8_t* at, size_t stride) {
+  const size_t cell_bytes = static_cast<size_t>(cell_pixel_width(o)) * Pixels::kSize;
+  const size_t length = std::strlen(kQuitLine);
+  for (int column = 0; column < kTextColumns; ++column) {
+    uint8_t character = static_cast<size_t>(column) < length ? static_cast<uint8_t>(kQuitLine[column]) : ' ';
+    draw_glyph<Pixels>(o, character, true, kQuitColour, 0, false, at + static_cast<size_t>(column) * cell_bytes, stride);
   }
 }
 
@@ -96,14 +113,24 @@ void draw_cells(const uint8_t* screen, const RasterOptions& o, int column, int r
 int cell_pixel_width(const RasterOptions& options) { return width_of(options) * scale_of(options); }
 int cell_pixel_height(const RasterOptions& options) { return kCellHeight * scale_of(options); }
 int frame_width(const RasterOptions& options) { return kTextColumns * cell_pixel_width(options); }
-int frame_height(const RasterOptions& options) { return kTextRows * cell_pixel_height(options); }
+int frame_height(const RasterOptions& options) {
+  return (kTextRows + (options.quit_row ? 1 : 0)) * cell_pixel_height(options);
+}
 
 void render_rgb(const uint8_t* screen, const RasterOptions& options, uint8_t* pixels, size_t stride) {
   draw_cells<RgbPixels>(screen, options, 0, 0, kTextColumns, kTextRows, pixels, stride);
+  if (options.quit_row) draw_quit_row<RgbPixels>(options, pixels + kTextRows * cell_pixel_height(options) * stride, stride);
 }
 
 void render_indexed(const uint8_t* screen, const RasterOptions& options, uint8_t* pixels, size_t stride) {
   draw_cells<IndexedPixels>(screen, options, 0, 0, kTextColumns, kTextRows, pixels, stride);
+  if (options.quit_row) {
+    draw_quit_row<IndexedPixels>(options, pixels + kTextRows * cell_pixel_height(options) * stride, stride);
+  }
+}
+
+void render_quit_row_rgb(const RasterOptions& options, uint8_t* at, size_t stride) {
+  draw_quit_row<RgbPixels>(options, at, stride);
 }
 
 void render_cells_rgb(const uint8_t* screen, const RasterOptions& options, int column, int row, int columns, int rows,

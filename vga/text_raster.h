@@ -34,16 +34,25 @@ struct RasterOptions {
   bool cursor_shown = false;  // the cursor is drawn: its shape is not None and its phase is on
   int cursor_column = 0;      // 0-79; a cursor off the screen is not drawn
   int cursor_row = 0;         // 0-24
+  bool quit_row = false;      // a 26th row under the screen: kQuitLine in kQuitColour on black
 };
 
-// The frame's size in pixels: 80 * cell width * scale by 25 * 16 * scale.
+// The line a port draws under the screen, and its grey: palette index 16
+// in indexed frames (beyond the 16 text colours), kQuitGrey in RGB ones.
+constexpr const char* kQuitLine = "Press any key to quit.";
+constexpr int kQuitColour = 16;
+constexpr uint32_t kQuitGrey = 0x808080;
+
+// The frame's size in pixels: 80 * cell width * scale by 25 (26 with the
+// quit row) * 16 * scale.
 int frame_width(const RasterOptions& options);
 int frame_height(const RasterOptions& options);
 // One cell's size in pixels.
 int cell_pixel_width(const RasterOptions& options);
 int cell_pixel_height(const RasterOptions& options);
 
-// The whole screen into a frame at `pixels` (its top-left pixel).
+// The whole screen into a frame at `pixels` (its top-left pixel), and the
+// quit row under it when the options ask for it.
 void render_rgb(const uint8_t* screen, const RasterOptions& options, uint8_t* pixels, size_t stride);
 void render_indexed(const uint8_t* screen, const RasterOptions& options, uint8_t* pixels, size_t stride);
 
@@ -60,6 +69,9 @@ void render_cells_indexed(const uint8_t* screen, const RasterOptions& options, i
 // screen.
 void render_cell_rgb(const uint8_t* screen, const RasterOptions& options, int column, int row, uint8_t* at,
                      size_t stride);
+
+// The quit row alone, its top-left pixel at `at`.
+void render_quit_row_rgb(const RasterOptions& options, uint8_t* at, size_t stride);
 
 // Whether any cell has the blink bit: only then does the blink phase change
 // the picture.

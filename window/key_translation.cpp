@@ -180,9 +180,15 @@ KeyAction KeyTranslator::key_down(const SDL_Keysym& key, bool repeat) {
 
   Key named;
   if (named_key(key, named)) {
-    if (named == Key::F11 || named == Key::F12) {
+    // F10 alone steps the look; with Shift, Ctrl or Alt it is the editor's key.
+    const bool plain_f10 = named == Key::F10 && !(flags & (pc::kShiftLeft | pc::kShiftRight | pc::kCtrl | pc::kAlt));
+    if (plain_f10 || named == Key::F11 || named == Key::F12) {
       KeyAction a;
-      if (!repeat) a.kind = named == Key::F11 ? KeyAction::Kind::FullScreen : KeyAction::Kind::Strip;
+      if (!repeat) {
+        a.kind = named == Key::F10   ? KeyAction::Kind::Look
+                 : named == Key::F11 ? KeyAction::Kind::FullScreen
+                                     : KeyAction::Kind::Strip;
+      }
       return a;
     }
     if (named == Key::Ins && (flags & pc::kShiftLeft) && !(flags & (pc::kCtrl | pc::kAlt))) {

@@ -12,7 +12,7 @@
 namespace window {
 
 struct KeyAction {
-  enum class Kind { None, Key, FullScreen, Strip, Paste };
+  enum class Kind { None, Key, FullScreen, Strip, Look, Paste };
   Kind kind = Kind::None;
   term::keys::Stroke stroke;  // Key
 };

@@ -16,7 +16,7 @@ namespace window {
 #define VELLUMIX_SDL_VIDEO(F)                                                                            \
   F(SetHint) F(InitSubSystem) F(QuitSubSystem) F(GetError) F(GetCurrentVideoDriver) F(GetDisplayBounds) \
   F(GetDisplayUsableBounds) F(CreateWindow) F(DestroyWindow) F(SetWindowMinimumSize) F(SetWindowTitle)  \
-  F(GetWindowSize) F(SetWindowSize)                                                                     \
+  F(GetWindowSize) F(SetWindowSize) F(GetWindowPosition) F(SetWindowPosition) F(GetWindowDisplayIndex)                                                                  \
   F(GetWindowFlags) F(SetWindowFullscreen) F(GetWindowSurface) F(UpdateWindowSurface)                   \
   F(UpdateWindowSurfaceRects) F(CreateRGBSurfaceWithFormatFrom) F(FreeSurface)                          \
   F(UpperBlit) F(FillRect) F(MapRGB) F(ShowCursor) F(StartTextInput) F(GetClipboardText) F(free)        \

@@ -25,9 +25,9 @@ using term::MouseButton;
 
 constexpr int kColumns = vga::kTextColumns, kRows = vga::kTextRows;
 
-vga::RasterOptions raster_options(const ScreenPicture& p, int scale) {
+vga::RasterOptions raster_options(const ScreenPicture& p, int scale, const vga::Look& look) {
   vga::RasterOptions o;
-  o.cell_width = kCellWidth;
+  o.cell_width = look.cell_width;
   o.scale = scale;
   o.blink_visible = p.blink_visible;
   o.cursor_shown = p.cursor_shown;
@@ -87,7 +87,8 @@ bool WindowHost::start_video(std::string& why) {
   return true;
 }
 
-WindowHost::WindowHost(const Settings& settings) : settings_(settings) {}
+WindowHost::WindowHost(const Settings& settings)
+    : settings_(settings), look_(settings.look ? settings.look : &vga::dos_look()) {}
 
 WindowHost::~WindowHost() {
   if (row_surface_) sdl.FreeSurface(row_surface_);
@@ -96,22 +97,23 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::open_window() {
+  const Frame f = frame();
   int scale = settings_.scale;
   if (scale <= 0) {
-    SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
+    SDL_Rect usable{0, 0, f.width, f.height};
     if (sdl.GetDisplayUsableBounds(0, &usable) != 0) sdl.GetDisplayBounds(0, &usable);
-    scale = fitting_scale(usable.w, usable.h, strip_shown_);
+    scale = fitting_scale(usable.w, usable.h, strip_shown_, f);
   }
   scale = std::clamp(scale, 1, kMaxScale);
   title_ = window_title(settings_.file_name, status_known_ && status_.changed);
-  const int height = shown_height(strip_shown_);
-  window_ = sdl.CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
+  const int height = shown_height(strip_shown_, f);
+  window_ = sdl.CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, f.width * scale,
                              height * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) return false;
-  sdl.SetWindowMinimumSize(window_, kPictureWidth, height);
+  sdl.SetWindowMinimumSize(window_, f.width, height);
   sdl.StartTextInput();
   wake_on_signals();
-  clock_ = BlinkClock(now_ms());
+  clock_ = BlinkClock(now_ms(), look_->blink_num, look_->blink_den);
   return true;
 }
 
@@ -139,13 +141,13 @@ void WindowHost::present() {
   if (!surface_) {
     surface_ = sdl.GetWindowSurface(window_);
     if (!surface_) return;
-    placement_ = place_picture(surface_->w, surface_->h, strip_shown_);
+    placement_ = place_picture(surface_->w, surface_->h, strip_shown_, frame());
     sdl.FillRect(surface_, nullptr, sdl.MapRGB(surface_->format, 0, 0, 0));
     shown_.forget();
     shown_strip_.forget();
     whole = true;
   }
-  const int cell_w = kCellWidth * placement_.scale, cell_h = kCellHeight * placement_.scale;
+  const int cell_w = look_->cell_width * placement_.scale, cell_h = kCellHeight * placement_.scale;
   const int row_w = kColumns * cell_w;
   if (!row_surface_ || row_surface_->w != row_w || row_surface_->h != cell_h) {
     if (row_surface_) sdl.FreeSurface(row_surface_);
@@ -166,7 +168,7 @@ void WindowHost::present() {
   shown_.update(wanted, spans);
   // The strip: the state as the program last told it, black before it has.
   uint8_t strip[kColumns * 2] = {};
-  if (status_known_) pc::lay_out_status(status_, strip);
+  if (status_known_) pc::lay_out_status(status_, strip, look_->name);
   bool strip_blinks = false;
   RowSpan strip_span;
   if (placement_.strip) {
@@ -176,17 +178,27 @@ void WindowHost::present() {
   phase_due_ = clock_.next_change_ms(now, vga::has_blinking_cell(wanted.bytes) || strip_blinks,
                                      video_->cursor_visible);
 
-  const vga::RasterOptions options = raster_options(wanted, placement_.scale);
-  SDL_Rect rects[kRows + 1];
+  const vga::RasterOptions options = raster_options(wanted, placement_.scale, *look_);
+  SDL_Rect rects[kRows + 2];
   int count = 0;
   for (int row = 0; row < kRows; ++row) {
     if (spans[row].empty()) continue;
-    rects[count++] = put_row(wanted.bytes, options, row, spans[row], placement_.y + row * cell_h);
+    render_row(wanted.bytes, options, row, spans[row]);
+    rects[count++] = put_picture_row(spans[row], row);
+  }
+  if (whole && look_->quit_row) {
+    // The look's own line under the screen: it never changes.
+    vga::render_quit_row_rgb(options, row_pixels_.data(), static_cast<size_t>(row_w) * 3);
+    RowSpan all;
+    all.first = 0;
+    all.last = kColumns - 1;
+    rects[count++] = put_picture_row(all, kRows);
   }
   if (!strip_span.empty()) {
     vga::RasterOptions strip_options = options;
     strip_options.cursor_shown = false;
-    rects[count++] = put_row(strip, strip_options, 0, strip_span, placement_.strip_y());
+    render_row(strip, strip_options, 0, strip_span);
+    rects[count++] = put_strip_row(strip_span, placement_.strip_y());
   }
   if (whole) {
     sdl.UpdateWindowSurface(window_);
@@ -195,17 +207,40 @@ void WindowHost::present() {
   }
 }
 
-SDL_Rect WindowHost::put_row(const uint8_t* cells, const vga::RasterOptions& options, int row, const RowSpan& span,
-                             int y) {
-  const int cell_w = kCellWidth * placement_.scale, cell_h = kCellHeight * placement_.scale;
+void WindowHost::render_row(const uint8_t* cells, const vga::RasterOptions& options, int row, const RowSpan& span) {
+  const int cell_w = look_->cell_width * placement_.scale;
   const size_t stride = static_cast<size_t>(kColumns) * cell_w * 3;
   for (int column = span.first; column <= span.last; ++column) {
     vga::render_cell_rgb(cells, options, column, row, row_pixels_.data() + static_cast<size_t>(column) * cell_w * 3,
                          stride);
   }
+}
+
+SDL_Rect WindowHost::put_strip_row(const RowSpan& span, int y) {
+  const int cell_w = look_->cell_width * placement_.scale, cell_h = kCellHeight * placement_.scale;
   SDL_Rect from{span.first * cell_w, 0, (span.last - span.first + 1) * cell_w, cell_h};
   SDL_Rect to{placement_.x + from.x, y, from.w, from.h};
   sdl.UpperBlit(row_surface_, &from, surface_, &to);
+  return to;
+}
+
+SDL_Rect WindowHost::put_picture_row(const RowSpan& span, int row) {
+  const int cell_w = look_->cell_width * placement_.scale, cell_h = kCellHeight * placement_.scale;
+  const Placement& p = placement_;
+  const int raster_top = row * cell_h;
+  if (p.frame.height == p.frame.raster_height) return put_strip_row(span, p.y + raster_top);
+  // Shown rows [first, end) repeat the cell row's drawn rows: the first
+  // shown row whose drawn row is at or past the top, as raster_row rounds.
+  const long long shown = p.height(), drawn = static_cast<long long>(p.frame.raster_height) * p.scale;
+  auto first_shown = [&](long long drawn_row) { return static_cast<int>((drawn_row * shown + drawn - 1) / drawn); };
+  const int first = first_shown(raster_top), end = first_shown(raster_top + cell_h);
+  SDL_Rect to{p.x + span.first * cell_w, p.y + first, (span.last - span.first + 1) * cell_w, 0};
+  for (int offset = first; offset < end; ++offset) {
+    SDL_Rect from{to.x - p.x, p.raster_row(offset) - raster_top, to.w, 1};
+    SDL_Rect line{to.x, p.y + offset, to.w, 1};
+    sdl.UpperBlit(row_surface_, &from, surface_, &line);
+  }
+  to.h = end - first;
   return to;
 }
 
@@ -284,6 +319,7 @@ void WindowHost::take_event(const SDL_Event& event) {
       if (action.kind == KeyAction::Kind::Key) take_key(action.stroke);
       if (action.kind == KeyAction::Kind::FullScreen) toggle_full_screen();
       if (action.kind == KeyAction::Kind::Strip) toggle_strip();
+      if (action.kind == KeyAction::Kind::Look) step_look();
       if (action.kind == KeyAction::Kind::Paste) paste_clipboard();
       return;
     }
@@ -315,27 +351,63 @@ void WindowHost::take_event(const SDL_Event& event) {
 
 void WindowHost::toggle_full_screen() {
   bool full = (sdl.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  sdl.SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!full) {
+    // Where no window manager runs, nothing else would move the window to
+    // the display's corner or give it the display's size: it takes them
+    // itself first, and gets its place back after.
+    sdl.GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    sdl.GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect bounds;
+    const int display = sdl.GetWindowDisplayIndex(window_);
+    if (sdl.GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+      sdl.SetWindowPosition(window_, bounds.x, bounds.y);
+      sdl.SetWindowSize(window_, bounds.w, bounds.h);
+    }
+    sdl.SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    filling_ = true;
+  } else {
+    sdl.SetWindowFullscreen(window_, 0);
+    if (filling_ && windowed_.w > 0) {
+      sdl.SetWindowSize(window_, windowed_.w, windowed_.h);
+      sdl.SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    filling_ = false;
+  }
   redraw_whole();
   needs_present_ = true;
 }
 
-void WindowHost::toggle_strip() {
-  const bool was = strip_shown_;
-  strip_shown_ = !strip_shown_;
-  const int width = kPictureWidth, height = shown_height(strip_shown_);
+void WindowHost::fit_window(const Frame& before, bool strip_before) {
+  const Frame now = frame();
+  const int height = shown_height(strip_shown_, now);
   // Smaller first when it shrinks: SDL holds a window to its minimum.
-  if (!strip_shown_) sdl.SetWindowMinimumSize(window_, width, height);
+  sdl.SetWindowMinimumSize(window_, std::min(before.width, now.width),
+                           std::min(shown_height(strip_before, before), height));
   // A window at its own size keeps fitting what it shows at the same
   // scale; one sized by the user, maximised or full screen keeps its size.
   const bool fixed = (sdl.GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0;
   int w = 0, h = 0;
   sdl.GetWindowSize(window_, &w, &h);
   const int scale = placement_.scale;
-  if (!fixed && w == width * scale && h == shown_height(was) * scale) sdl.SetWindowSize(window_, w, height * scale);
-  if (strip_shown_) sdl.SetWindowMinimumSize(window_, width, height);
+  if (!fixed && w == before.width * scale && h == shown_height(strip_before, before) * scale) {
+    sdl.SetWindowSize(window_, now.width * scale, height * scale);
+  }
+  sdl.SetWindowMinimumSize(window_, now.width, height);
   redraw_whole();
   needs_present_ = true;
+}
+
+void WindowHost::toggle_strip() {
+  strip_shown_ = !strip_shown_;
+  fit_window(frame(), !strip_shown_);
+}
+
+void WindowHost::step_look() {
+  const Frame before = frame();
+  look_ = &vga::next_look(*look_);
+  // The blink runs at the new look's rate from here.
+  clock_ = BlinkClock(now_ms(), look_->blink_num, look_->blink_den);
+  fit_window(before, strip_shown_);
 }
 
 void WindowHost::paste_clipboard() {

@@ -16,6 +16,7 @@
 #include "terminal/hand_over_pass.h"
 #include "terminal/input_event.h"
 #include "terminal/signal_actions.h"
+#include "vga/looks.h"
 #include "window/blink_clock.h"
 #include "window/key_translation.h"
 #include "window/layout.h"
@@ -26,6 +27,8 @@ namespace window {
 struct Settings {
   int scale = 0;                    // 0: the largest whole scale that fits the display
   const char* file_name = nullptr;  // the program's current file name, read at every draw
+  const vga::Look* look = nullptr;  // null: dos
+  vga::Aspect aspect = vga::Aspect::Square;
 };
 
 // A close request of the window hangs up with this status when it does.
@@ -62,6 +65,7 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
   SDL_Window* sdl_window() const { return window_; }
   Placement placement() const { return placement_; }
   bool strip_shown() const { return strip_shown_; }
+  const vga::Look& look() const { return *look_; }
   // When blink or the cursor next changes the picture (-1: nothing will).
   int64_t next_phase_ms() const { return phase_due_; }
 
@@ -89,10 +93,19 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
   bool pending() const override { return !pending_.empty(); }
   void toggle_full_screen();
   void toggle_strip();
+  void step_look();
+  Frame frame() const { return frame_of(*look_, settings_.aspect); }
+  // A window at its own size takes the size of what it shows now (`before`
+  // the size it had for), at the same scale.
+  void fit_window(const Frame& before, bool strip_before);
   // Cells first to last of one row of `cells` (the screen, or the strip as
-  // a screen of its row 0) into the row surface, then onto the window at
-  // pixel row y; returns the window's rectangle.
-  SDL_Rect put_row(const uint8_t* cells, const vga::RasterOptions& options, int row, const RowSpan& span, int y);
+  // a screen of its row 0) into the row surface.
+  void render_row(const uint8_t* cells, const vga::RasterOptions& options, int row, const RowSpan& span);
+  // The row surface's cells onto the window: at pixel row y as they are
+  // (the strip), or as the picture's cell row `row` through the aspect's
+  // stretch; returns the window's rectangle.
+  SDL_Rect put_strip_row(const RowSpan& span, int y);
+  SDL_Rect put_picture_row(const RowSpan& span, int row);
   void paste_clipboard();
 
   Settings settings_;
@@ -107,6 +120,9 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
   pc::StatusState status_{};
   bool status_known_ = false;
   bool strip_shown_ = true;
+  const vga::Look* look_ = nullptr;
+  bool filling_ = false;   // F11's full screen
+  SDL_Rect windowed_{};    // where the window was before it
   const pc::Video* video_ = nullptr;
   std::string title_;
   int64_t phase_due_ = -1;  // when blink or the cursor next changes the picture

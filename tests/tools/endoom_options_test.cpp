@@ -254,8 +254,9 @@ TEST_F(EndoomOptions, ExportsLinesStandUnderExport) {
     EXPECT_EQ(usage.find(line), usage.rfind(line)) << line << " stands twice";
   }
   EXPECT_EQ(text["gif"],
-            "      the same picture with its blink as it runs: both phases, 0.23 s each,\n"
-            "      looping for ever (one frame when no character blinks)\n");
+            "      the same picture with its blink as it runs: both phases, each the look's\n"
+            "      blink (dos 0.23 s, chocolate 0.25, gzdoom 0.27, helion 0.50), looping for\n"
+            "      ever (one frame when no character blinks)\n");
 }
 
 }  // namespace

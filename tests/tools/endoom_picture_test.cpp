@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "tests/tools/tool_support.h"
+#include "vga/palette.h"
+#include "vga/rom_font.h"
 #include "vga/text_raster.h"
 
 namespace tools_test {
@@ -422,6 +425,202 @@ TEST_F(EndoomPicture, ADanglingLinkIsNotWrittenThrough) {
   EXPECT_NE(r.err.find("already exists"), std::string::npos) << r.err;
   EXPECT_NE(access((dir / "elsewhere.png").c_str(), F_OK), 0);
 }
+
+// ---- the looks and the aspect ------------------------------------------------
+
+struct LookCase {
+  const char* look;
+  int width, height, cell_width, delay;
+  bool quit_row;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.look; }
+
+const LookCase kLookCases[] = {
+    {"dos", 720, 400, 9, 23, false},
+    {"chocolate", 640, 400, 8, 25, false},
+    {"gzdoom", 640, 416, 8, 27, true},
+    {"helion", 720, 400, 9, 50, false},
+};
+
+// A screen with one blinking cell among the rest.
+Bytes blinking_screen() {
+  Bytes b = all_values_screen();
+  for (size_t i = 1; i < b.size(); i += 2) b[i] &= 0x7F;
+  b[(3 * 80 + 4) * 2] = 'B';
+  b[(3 * 80 + 4) * 2 + 1] = 0x9F;
+  return b;
+}
+
+uint32_t rgb_at(const Picture& p, int x, int y) {
+  const uint8_t* c = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+  return static_cast<uint32_t>(c[0]) << 16 | c[1] << 8 | c[2];
+}
+
+// The rows of `p` from `top`, `rows` of them, as their own picture.
+Picture rows_of(const Picture& p, int top, int rows) {
+  Picture part{p.width, rows, {}};
+  auto from = p.rgb.begin() + static_cast<long>(top) * p.width * 3;
+  part.rgb.assign(from, from + static_cast<long>(rows) * p.width * 3);
+  return part;
+}
+
+// The 26th row as the port draws it: its quit line in the ROM font, grey on
+// black, in 8-pixel cells from the row's left edge.
+void expect_quit_row(const Picture& p, int top) {
+  const std::string line = "Press any key to quit.";
+  int grey = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      size_t cell = static_cast<size_t>(x / 8);
+      bool on = cell < line.size() &&
+                (vga::kRomFont[static_cast<uint8_t>(line[cell]) * 16 + y] >> (7 - x % 8) & 1);
+      ASSERT_EQ(rgb_at(p, x, top + y), on ? 0x808080u : 0u) << "at " << x << "," << top + y;
+      grey += on;
+    }
+  }
+  EXPECT_GT(grey, 100);
+}
+
+class LookPictures : public EndoomPicture, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(LookPictures, PngHasTheLooksSizeCellsAndRows) {
+  const LookCase& c = GetParam();
+  Bytes screen = all_values_screen();
+  write_file(dir / "pic.bin", screen);
+  expect_done(run({"png", "pic.bin", "-o", "out.png", "--look", c.look}), "out.png");
+  PngFile png = read_png(dir / "out.png");
+  ASSERT_EQ(png.picture.width, c.width);
+  ASSERT_EQ(png.picture.height, c.height);
+  EXPECT_TRUE(png.palette);
+  vga::RasterOptions o;
+  o.cell_width = c.cell_width;
+  EXPECT_EQ(rows_of(png.picture, 0, 400), rasterised(screen, o));
+  if (c.quit_row) {
+    expect_quit_row(png.picture, 400);
+    EXPECT_EQ(png.colours, 17);
+    EXPECT_EQ(png.bit_depth, 8) << "a 17th colour needs more than four bits";
+  } else {
+    EXPECT_EQ(png.bit_depth, 4);
+  }
+}
+
+TEST_P(LookPictures, GifBlinksAtTheLooksRateInHundredths) {
+  const LookCase& c = GetParam();
+  Bytes screen = blinking_screen();
+  write_file(dir / "pic.bin", screen);
+  expect_done(run({"gif", "pic.bin", "-o", "out.gif", "--look", c.look}), "out.gif");
+  GifFile gif = read_gif(dir / "out.gif");
+  EXPECT_EQ(gif.width, c.width);
+  EXPECT_EQ(gif.height, c.height);
+  EXPECT_TRUE(gif.loops_for_ever);
+  ASSERT_EQ(gif.frames.size(), 2u);
+  vga::RasterOptions o;
+  o.cell_width = c.cell_width;
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(f == 0 ? "visible phase" : "hidden phase");
+    EXPECT_EQ(gif.frames[f].delay, c.delay);
+    o.blink_visible = f == 0;
+    EXPECT_EQ(rows_of(gif.frames[f].picture, 0, 400), rasterised(screen, o));
+    if (c.quit_row) expect_quit_row(gif.frames[f].picture, 400);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, LookPictures, ::testing::ValuesIn(kLookCases),
+                         [](const auto& p) { return std::string(p.param.look); });
+
+// The same picture; only the GIF's delay is chocolate's own 250 ms.
+TEST_F(EndoomPicture, LookChocolateIsCellWidthEightAndAgreeingOptionsAreTaken) {
+  write_file(dir / "pic.bin", blinking_screen());
+  expect_done(run({"png", "pic.bin", "-o", "a.png", "--look", "chocolate"}), "a.png");
+  expect_done(run({"png", "pic.bin", "-o", "b.png", "--cell-width", "8"}), "b.png");
+  expect_done(run({"png", "pic.bin", "-o", "c.png", "--look=chocolate", "--cell-width=8"}), "c.png");
+  EXPECT_EQ(read_file(dir / "a.png"), read_file(dir / "b.png"));
+  EXPECT_EQ(read_file(dir / "a.png"), read_file(dir / "c.png"));
+  expect_done(run({"gif", "pic.bin", "-o", "a.gif", "--look", "chocolate"}), "a.gif");
+  expect_done(run({"gif", "pic.bin", "-o", "b.gif", "--cell-width", "8"}), "b.gif");
+  GifFile look = read_gif(dir / "a.gif"), width = read_gif(dir / "b.gif");
+  ASSERT_EQ(look.frames.size(), 2u);
+  ASSERT_EQ(width.frames.size(), 2u);
+  for (int f = 0; f < 2; ++f) {
+    EXPECT_EQ(look.frames[f].picture, width.frames[f].picture);
+    EXPECT_EQ(look.frames[f].delay, 25);
+    EXPECT_EQ(width.frames[f].delay, 23);
+  }
+}
+
+struct AspectCase {
+  const char* name;
+  std::vector<std::string> options;
+  int width, height, raster_height;
+};
+
+void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.name; }
+
+class AspectPictures : public EndoomPicture, public ::testing::WithParamInterface<AspectCase> {};
+
+// Every row of the stretched picture is a row of the square one, the rows
+// in order, and no pixel takes a colour the 16 don't have.
+TEST_P(AspectPictures, RepeatRowsOfTheSquarePictureInTheSixteenColours) {
+  const AspectCase& c = GetParam();
+  write_file(dir / "pic.bin", all_values_screen());
+  std::vector<std::string> square = {"png", "pic.bin", "-o", "square.png"}, dos = {"png", "pic.bin", "-o", "dos.png"};
+  square.insert(square.end(), c.options.begin(), c.options.end());
+  dos.insert(dos.end(), c.options.begin(), c.options.end());
+  dos.insert(dos.end(), {"--aspect", "dos"});
+  expect_done(run(square), "square.png");
+  expect_done(run(dos), "dos.png");
+  Picture flat = read_png(dir / "square.png").picture, tall = read_png(dir / "dos.png").picture;
+  ASSERT_EQ(flat.height, c.raster_height);
+  ASSERT_EQ(tall.width, c.width);
+  ASSERT_EQ(tall.height, c.height);
+  std::vector<uint32_t> palette;
+  for (int i = 0; i < 16; ++i) palette.push_back(vga::pc_rgb(i));
+  int repeated = 0;
+  for (int y = 0; y < tall.height; ++y) {
+    int from = static_cast<int>(static_cast<long long>(y) * flat.height / tall.height);
+    ASSERT_EQ(rows_of(tall, y, 1), rows_of(flat, from, 1)) << "row " << y;
+    if (y > 0 && from == static_cast<int>(static_cast<long long>(y - 1) * flat.height / tall.height)) ++repeated;
+  }
+  EXPECT_EQ(repeated, c.height - c.raster_height);
+  for (int y = 0; y < tall.height; ++y)
+    for (int x = 0; x < tall.width; ++x)
+      ASSERT_NE(std::find(palette.begin(), palette.end(), rgb_at(tall, x, y)), palette.end()) << x << "," << y;
+  expect_done(run({"gif", "pic.bin", "-o", "dos.gif", "--aspect=dos"}), "dos.gif");
+  GifFile gif = read_gif(dir / "dos.gif");
+  EXPECT_EQ(gif.height, 540);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, AspectPictures,
+                         ::testing::Values(AspectCase{"Dos", {}, 720, 540, 400},
+                                           AspectCase{"Chocolate", {"--look", "chocolate"}, 640, 480, 400},
+                                           AspectCase{"DosAtScaleTwo", {"--scale", "2"}, 1440, 1080, 800}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+class LookErrors : public EndoomPicture, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(LookErrors, AreRefusedAsCommandLineMistakes) {
+  const FailCase& c = GetParam();
+  write_file(dir / "pic.bin", all_values_screen());
+  expect_refused(c.args, c.status, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookErrors,
+    ::testing::Values(
+        FailCase{"DosWithEightWideCells", {"png", "pic.bin", "-o", "x.png", "--look", "dos", "--cell-width", "8"}, 2,
+                 "--cell-width 8 disagrees with --look dos"},
+        FailCase{"GzdoomWithNineWideCells", {"gif", "pic.bin", "-o", "x.gif", "--cell-width=9", "--look=gzdoom"}, 2,
+                 "--cell-width 9 disagrees with --look gzdoom"},
+        FailCase{"HelionWithEightWideCells", {"png", "pic.bin", "-o", "x.png", "--look=helion", "--cell-width=8"}, 2,
+                 "disagrees"},
+        FailCase{"NoSuchLook", {"png", "pic.bin", "-o", "x.png", "--look", "amiga"}, 2,
+                 "--look takes dos, chocolate, gzdoom or helion, not 'amiga'"},
+        FailCase{"NoSuchAspect", {"gif", "pic.bin", "-o", "x.gif", "--aspect", "wide"}, 2,
+                 "--aspect takes square or dos, not 'wide'"},
+        FailCase{"LookTwice", {"png", "pic.bin", "-o", "x.png", "--look=dos", "--look=dos"}, 2, "only one --look"},
+        FailCase{"ExportTakesNoLook", {"export", "pic.bin", "-o", "x.ans", "--look", "dos"}, 2, "takes no"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace tools_test

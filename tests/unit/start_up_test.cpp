@@ -39,7 +39,8 @@ const char* const kUsage = USAGE_START
 const char* const kHelpStart = USAGE_START
     "        (A WAD file opens at its ENDOOM screen.)\n"
     "\n"
-    "        VELLUMIX --window [--scale N] [filename]\n";
+    "        VELLUMIX --window [--scale N] [--look L]\n"
+    "        [--aspect square|dos] [filename]\n";
 
 std::vector<uint8_t> patterned_screen(int seed) {
   std::vector<uint8_t> s(4000);

@@ -243,3 +243,28 @@ TEST(StatusRow, AHostWithoutOneIsToldNothing) {
 }
 
 }  // namespace
+
+// The window names its look at the row's right end; the file name gives it
+// the room and still keeps its own end, a blank between them.
+TEST(StatusRow, ALookNamedAtTheRightEndTakesRoomFromTheName) {
+  pc::StatusState s{};
+  std::snprintf(s.mode, sizeof s.mode, "TEXT");
+  s.glyph_set = 1;
+  std::snprintf(s.name, sizeof s.name, "%s", (std::string(60, 'd') + "/the-end.bin").c_str());
+  s.changed = true;
+  uint8_t cells[160];
+  pc::lay_out_status(s, cells, "chocolate");
+  std::string row = cells_text(cells, 1, 80);
+  EXPECT_EQ(row.substr(80 - 23), "the-end.bin * chocolate");
+  EXPECT_NE(row.find("..."), std::string::npos);
+  EXPECT_EQ(cells[79 * 2 + 1], 0x70) << "in the row's colours";
+  std::snprintf(s.name, sizeof s.name, "pic.bin");
+  s.changed = false;
+  pc::lay_out_status(s, cells, "dos");
+  row = cells_text(cells, 1, 80);
+  EXPECT_EQ(row.substr(80 - 4), " dos");
+  EXPECT_NE(row.find("pic.bin"), std::string::npos);
+  // Without one, the row is as it was: the name's room to the end.
+  pc::lay_out_status(s, cells);
+  EXPECT_EQ(cells_text(cells, 1, 80).find("dos"), std::string::npos);
+}

@@ -174,6 +174,14 @@ const LineCase kLines[] = {
     {"ScaleNotANumber", {"--window", "--scale", "2x"}, "--scale takes a whole number"},
     {"ScaleMissing", {"--window", "--scale"}, "--scale takes a whole number"},
     {"ScaleWithoutWindow", {"--scale", "2", "pic.bin"}, "--scale is for the window"},
+    {"NoSuchLook", {"--window", "--look", "amiga"}, "--look takes dos, chocolate, gzdoom or helion"},
+    {"LookMissing", {"--window", "--look"}, "--look takes dos"},
+    {"NoSuchAspect", {"--window", "--aspect=wide"}, "--aspect takes square or dos"},
+    {"LookWithoutWindow", {"--look", "gzdoom", "pic.bin"}, "--look and --aspect are for the window"},
+    {"AspectWithoutWindow", {"--aspect", "dos"}, "--look and --aspect are for the window"},
+    // Every option read, in any order: only then is the display looked for.
+    {"AllOptionsThenNoDisplay", {"--look=chocolate", "--aspect", "dos", "--window", "--scale", "2", "pic.bin"},
+     "no display to open a window on"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, WindowCommandLine, ::testing::ValuesIn(kLines),

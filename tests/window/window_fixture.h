@@ -25,6 +25,7 @@
 #include "pc/machine.h"
 #include "pc/status_row.h"
 #include "pc/video.h"
+#include "vga/looks.h"
 #include "vga/text_raster.h"
 #include "window/window_host.h"
 
@@ -177,33 +178,46 @@ inline Frame window_frame(const ScriptedWindowHost& host) {
 
 // The status row as the program's state lays it out now, as row 1 of a
 // screen of its own.
-inline std::vector<uint8_t> status_screen() {
+inline std::vector<uint8_t> status_screen(const char* look = "dos") {
   std::vector<uint8_t> screen(vga::kTextScreenBytes, 0);
   pc::StatusState state{};
   gather_status(state);
-  pc::lay_out_status(state, screen.data());
+  pc::lay_out_status(state, screen.data(), look);
   return screen;
 }
 
 // The rasteriser's picture of video memory, placed in a frame of the
 // window's size on black, and under it, where the placement has the strip,
 // the rasteriser's picture of the status row.
-inline Frame expected_frame(int width, int height, const window::Placement& p, bool blink_visible, bool cursor_on) {
+// In a look, the picture is drawn with its cells and quit row, then its
+// rows repeated down to the placement's height (the aspect's stretch).
+inline Frame expected_frame(int width, int height, const window::Placement& p, bool blink_visible, bool cursor_on,
+                            const vga::Look& look = vga::dos_look()) {
   Frame f;
   f.width = width;
   f.height = height;
   f.rgb.assign(static_cast<size_t>(width) * height * 3, 0);
   vga::RasterOptions o;
   o.scale = p.scale;
+  o.cell_width = look.cell_width;
+  o.quit_row = look.quit_row;
   o.blink_visible = blink_visible;
   o.cursor_shown = pc::video.cursor_visible && cursor_on;
   o.cursor_column = pc::video.cursor_col - 1;
   o.cursor_row = pc::video.cursor_row - 1;
   const size_t stride = static_cast<size_t>(width) * 3;
-  vga::render_rgb(pc::video.bytes, o, &f.rgb[static_cast<size_t>(p.y) * stride + static_cast<size_t>(p.x) * 3], stride);
+  const int drawn_w = vga::frame_width(o), drawn_h = vga::frame_height(o);
+  std::vector<uint8_t> drawn(static_cast<size_t>(drawn_w) * drawn_h * 3);
+  vga::render_rgb(pc::video.bytes, o, drawn.data(), static_cast<size_t>(drawn_w) * 3);
+  for (int y = 0; y < p.height(); ++y) {
+    const int from = vga::unstretched_row(y, drawn_h, p.height());
+    std::memcpy(&f.rgb[static_cast<size_t>(p.y + y) * stride + static_cast<size_t>(p.x) * 3],
+                &drawn[static_cast<size_t>(from) * drawn_w * 3], static_cast<size_t>(drawn_w) * 3);
+  }
   if (p.strip) {
     o.cursor_shown = false;
-    std::vector<uint8_t> strip = status_screen();
+    o.quit_row = false;
+    std::vector<uint8_t> strip = status_screen(look.name);
     vga::render_cells_rgb(strip.data(), o, 0, 0, vga::kTextColumns, 1,
                           &f.rgb[static_cast<size_t>(p.strip_y()) * stride + static_cast<size_t>(p.x) * 3], stride);
   }
@@ -255,12 +269,12 @@ struct RunResult {
 // program's name); the first step answers the start-up banner.
 class WindowRun {
  public:
-  explicit WindowRun(int scale = 1) {
+  explicit WindowRun(int scale = 1, const vga::Look* look = nullptr, vga::Aspect aspect = vga::Aspect::Square) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string why;
     started_ = window::WindowHost::start_video(why);
     if (!started_) ADD_FAILURE() << why;
-    host_ = std::make_unique<ScriptedWindowHost>(window::Settings{scale, file_name.name()});
+    host_ = std::make_unique<ScriptedWindowHost>(window::Settings{scale, file_name.name(), look, aspect});
     host_->steps.push_back([](ScriptedWindowHost&) { type(" "); });
   }
   ~WindowRun() {
