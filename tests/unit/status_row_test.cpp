@@ -255,7 +255,7 @@ TEST(StatusRow, ALookNamedAtTheRightEndTakesRoomFromTheName) {
   uint8_t cells[160];
   pc::lay_out_status(s, cells, "chocolate");
   std::string row = cells_text(cells, 1, 80);
-  EXPECT_EQ(row.substr(80 - 23), "the-end.bin * chocolate");
+  EXPECT_EQ(row.substr(80 - 24), "...e-end.bin * chocolate");
   EXPECT_NE(row.find("..."), std::string::npos);
   EXPECT_EQ(cells[79 * 2 + 1], 0x70) << "in the row's colours";
   std::snprintf(s.name, sizeof s.name, "pic.bin");
