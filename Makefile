@@ -22,7 +22,7 @@ INSTALL_FROM ?= $(RELEASE)
 BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
             libpng-dev libgif-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils ansilove \
-            xvfb xdotool imagemagick
+            xvfb xdotool imagemagick xterm tmux
 
 .PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall
 
