@@ -122,7 +122,7 @@ struct Child {
   }
 };
 
-void start(Child& c, int cols = 80, int rows = 26) {
+void start(Child& c, int cols = 80, int rows = 26, void (*body)() = host_loop) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   winsize ws{};
@@ -135,7 +135,7 @@ void start(Child& c, int cols = 80, int rows = 26) {
     close(fds[0]);
     report_fd = fds[1];
     setenv("TERM", "xterm-256color", 1);
-    [&]() noexcept { host_loop(); }();
+    [&]() noexcept { body(); }();
     std::fflush(nullptr);
     _exit(0);
   }
@@ -361,6 +361,59 @@ TEST(TerminalHostPixels, ASignalDuringTheWaitIsActedOnAsAlways) {
   pump(c.master, c.screen, 200, [] { return false; });
   EXPECT_NE(c.screen.find(kGiveBack, at), std::string::npos);
   EXPECT_EQ(c.screen.find("\x1b[?1016h"), std::string::npos);
+}
+
+// The loop as a job of its own in the foreground of the terminal, so that a
+// stop gives the terminal back and a continue takes it again, as a shell
+// does it; the parent says when it stopped and how it ended.
+void job_loop() {
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(0, getpgrp());
+    signal(SIGTTOU, SIG_DFL);
+    host_loop();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  setpgid(job, job);
+  say(std::to_string(job));
+  int status;
+  while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) say("stopped");
+  say(WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "other");
+}
+
+TEST(TerminalHostPixels, ASuspendEndsPixelReportsAndTheContinueSetsThemAgain) {
+  Child c;
+  start(c, 80, 26, job_loop);
+  pid_t job = std::stoi(next_report(c));
+  size_t at = expect_output(c, "A", 0);
+  ASSERT_NE(at, std::string::npos);
+  type(c, "p");
+  at = answer(c, kAskMode, "\x1b[?1016;2$y", at);
+  at = answer(c, kAskCell, "\x1b[6;16;9t", at);
+  at = answer(c, kPixelsOn, "\x1b[?1016;1$y", at);
+  EXPECT_EQ(without_time(next_report(c)), "on fine");
+
+  kill(job, SIGTSTP);
+  EXPECT_EQ(next_report(c), "stopped");
+  size_t back = expect_output(c, std::string("\x1b[?1016l") + std::string(kGiveBack), at);
+  ASSERT_NE(back, std::string::npos) << "pixel reports ended before the rest is given back";
+
+  kill(job, SIGCONT);
+  at = expect_output(c, term::tty::kTakeOver, back);
+  ASSERT_NE(at, std::string::npos);
+  // Set again right after the takeover; cells until the terminal says so.
+  EXPECT_EQ(c.screen.compare(at, kPixelsOn.size(), kPixelsOn), 0);
+  type(c, "\x1b[<0;12;3M");
+  EXPECT_EQ(next_report(c), "1,88,16");
+  type(c, "\x1b[?1016;1$y\x1b[<0;100;42M");
+  EXPECT_EQ(next_report(c), "1,88,20");
+
+  type(c, "q");
+  EXPECT_EQ(next_report(c), "given back");
+  EXPECT_EQ(next_report(c), "exit 0");
 }
 
 }  // namespace
