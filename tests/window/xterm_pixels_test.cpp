@@ -137,6 +137,15 @@ TEST_P(XtermPixels, TheDotUnderThePointer) {
                  : std::vector<std::string>{"df/07", "df/07", "df/70"};  // upper, upper, after Tab lower
   EXPECT_TRUE(xtest::eventually([&] { return cell_of(pic, 14, 10) != "00/00"; }, 5s)) << "not saved";
   EXPECT_EQ((std::vector<std::string>{cell_of(pic, 10, 10), cell_of(pic, 12, 10), cell_of(pic, 14, 10)}), want);
+
+  // Out of the mode the reports are cells again: drawing mode paints the
+  // cell clicked (a pixel report read as cells would land far off).
+  x({"xdotool", "key", "ctrl+d"});
+  usleep(200 * 1000);
+  click(x_of(20), y_of(5, true));
+  save();
+  EXPECT_TRUE(xtest::eventually([&] { return cell_of(pic, 20, 5) != "00/00"; }, 5s)) << cell_of(pic, 20, 5);
+  EXPECT_EQ(cell_of(pic, 80, 25), "00/00");
   x({"xdotool", "key", "Escape"});
   usleep(300 * 1000);  // a lone Esc, not Alt with the next key
   x({"xdotool", "key", "y"});
