@@ -27,7 +27,7 @@ BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev zlib1g
 DEB_PACKAGES := $(BUILD_PACKAGES) debhelper dpkg-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
             libpng-dev libgif-dev freedoom deutex python3 python3-omg seabios groff-base desktop-file-utils ansilove \
-            xvfb xdotool imagemagick debhelper dpkg-dev lintian appstream zlib1g-dev figlet toilet toilet-fonts
+            xvfb xdotool imagemagick debhelper dpkg-dev lintian appstream zlib1g-dev figlet toilet toilet-fonts xterm tmux
 
 .PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall deb
 

@@ -63,7 +63,10 @@ void mode_loop(FileName& name) {
       }
       continue;
     }
-    if (quit_requested) return;
+    if (quit_requested) {
+      leave(mode);
+      return;
+    }
     if (key_waiting()) {
       // Nothing is typed here, and a paste gives no commands.
       bool pasted = paste_state() != 0;

@@ -92,6 +92,10 @@ bool half_block_key(uint16_t key) {
   return true;
 }
 
+// The place within the cell is wanted only in this mode.
+void enter_half_block() { pc::host().want_fine_pointer(true); }
+void leave_half_block() { pc::host().want_fine_pointer(false); }
+
 uint8_t dot_row_glyph() {
   if (pc::host().fine_pointer()) return 0;
   return modes_state.lower_dots ? kLowerHalf : kUpperHalf;
@@ -162,5 +166,7 @@ const MouseMode kHalfBlockMode{.mode = EditMode::HalfBlock,
                                .name = "HALF",
                                .press = half_block_drag,
                                .own_key = half_block_key,
+                               .enter = enter_half_block,
+                               .leave = leave_half_block,
                                .setting_glyph = dot_row_glyph,
                                .brush_sized = true};

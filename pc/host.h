@@ -22,6 +22,10 @@ class Host {
   // of the mouse driver's eight to a cell): half-block mode then knows the
   // upper from the lower dot.
   virtual bool fine_pointer() { return false; }
+  // A mode that reads the place within the cell says so on entering it and
+  // on leaving it; a host that must ask for that place (a terminal's pixel
+  // reports) asks only meanwhile.
+  virtual void want_fine_pointer(bool on) { (void)on; }
   // Whether the host shows the program's state (a status row, a title).
   virtual bool wants_status() { return false; }
   // The status row as the next draw is to show it, told just before that

@@ -263,15 +263,62 @@ int Decoder::param(int i, int fallback) const {
   return params_[i];
 }
 
+bool Decoder::cell_pixels(int& width, int& height) const {
+  if (answers_.cell_width > 0 && answers_.cell_height > 0) {
+    width = answers_.cell_width;
+    height = answers_.cell_height;
+    return true;
+  }
+  if (answers_.area_width <= 0 || answers_.area_height <= 0 || cols_ <= 0 || rows_ <= 0) return false;
+  width = answers_.area_width / cols_;
+  height = answers_.area_height / rows_;
+  return width > 0 && height > 0;
+}
+
+// The answers to the host's questions: DECRQM's for mode 1016 and the
+// window reports of the cell and text area sizes. True when it was one.
+bool Decoder::take_answer(uint8_t final_byte) {
+  if (prefix_ == '?' && intermediate_ == '$' && final_byte == 'y') {
+    if (malformed_ || param_count_ != 2 || param(0, -1) != 1016) return true;
+    int ps = param(1, 0);
+    answers_.pixel_mode = ps;
+    int w = 0, h = 0;
+    // 1 set, 3 set for good.
+    pixels_ = (ps == 1 || ps == 3) && cell_pixels(w, h);
+    return true;
+  }
+  if (prefix_ == 0 && intermediate_ == 0 && final_byte == 't') {
+    if (malformed_ || param_count_ != 3) return true;
+    int what = param(0, -1), h = param(1, 0), w = param(2, 0);
+    if (what == 6) {
+      answers_.cell_height = h;
+      answers_.cell_width = w;
+      ++answers_.cell_answers;
+    } else if (what == 4) {
+      answers_.area_height = h;
+      answers_.area_width = w;
+      ++answers_.area_answers;
+    }
+    return true;
+  }
+  return false;
+}
+
 void Decoder::finish_csi(uint8_t final_byte) {
-  if (malformed_ || intermediate_ != 0) return;
   if (in_paste_) {
+    if (malformed_ || intermediate_ != 0) return;
     if (final_byte == '~' && prefix_ == 0 && param_count_ == 1 && params_[0] == 201) in_paste_ = false;
     return;
   }
-  if (prefix_ == '<') {  // SGR mouse report
+  if (take_answer(final_byte)) return;
+  if (malformed_ || intermediate_ != 0) return;
+  if (prefix_ == '<') {  // SGR mouse report, in cells or (mode 1016) pixels
     if ((final_byte == 'M' || final_byte == 'm') && param_count_ == 3) {
-      emit_mouse(param(0, -1), param(1, -1), param(2, -1), final_byte == 'm');
+      if (pixels_) {
+        emit_pixel_mouse(param(0, -1), param(1, -1), param(2, -1), final_byte == 'm');
+      } else {
+        emit_mouse(param(0, -1), param(1, -1), param(2, -1), final_byte == 'm');
+      }
     }
     return;
   }
@@ -382,14 +429,24 @@ void Decoder::emit_key(Stroke stroke) {
   events_.push_back(event);
 }
 
+// Pixels count from 1 at the text area's top-left, as cells do; the unit
+// row is the eighth of the cell the pixel is in.
+void Decoder::emit_pixel_mouse(int b, int x, int y, bool release) {
+  int w = 0, h = 0;
+  if (x < 1 || y < 1 || !cell_pixels(w, h)) return;
+  int col = (x - 1) / w + 1, row = (y - 1) / h + 1;
+  emit_mouse(b, col, row, release, (y - 1) % h * 8 / h);
+}
+
 // b as SGR reports it: buttons in bits 0-1 (3: none), 4/8/16 modifiers,
 // 32 motion, 64 wheel, 128 the extra buttons.
-void Decoder::emit_mouse(int b, int col, int row, bool release) {
+void Decoder::emit_mouse(int b, int col, int row, bool release, int unit_row) {
   if (b < 0 || b > 255 || col < 1 || row < 1) return;
   if (b & 128) return;  // buttons 8-11: nothing here uses them
   InputEvent event;
   event.col = col;
   event.row = row;
+  event.unit_row = unit_row;
   if (b & 64) {
     if (release || (b & 32)) return;
     event.kind = InputEvent::Kind::MousePress;

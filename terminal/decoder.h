@@ -10,6 +10,19 @@
 
 namespace term {
 
+// What the terminal said when asked about pointer pixels, as last heard.
+struct TerminalAnswers {
+  // DECRQM's answer for mode 1016 (0 not known to it, 1 set, 2 reset, ...);
+  // -1 while none came.
+  int pixel_mode = -1;
+  // A text cell in pixels (CSI 16 t's answer) and the text area in pixels
+  // (CSI 14 t's); 0 while none came.
+  int cell_width = 0, cell_height = 0;
+  int area_width = 0, area_height = 0;
+  // How many of each came: a question asked again waits for a new one.
+  int cell_answers = 0, area_answers = 0;
+};
+
 class Decoder {
  public:
   // Push bytes read from the terminal.
@@ -23,6 +36,20 @@ class Decoder {
   void flush();
   // Whether complete events wait to be taken.
   bool pending() const { return !events_.empty(); }
+
+  const TerminalAnswers& answers() const { return answers_; }
+  // The terminal's size in cells, for a text area given in pixels.
+  void set_cells(int cols, int rows) {
+    cols_ = cols;
+    rows_ = rows;
+  }
+  // A cell's size in pixels as the answers give it; false when unknown.
+  bool cell_pixels(int& width, int& height) const;
+  // Whether SGR reports are read as pixels: from the terminal's answer that
+  // mode 1016 is set (so every report after it is in pixels) while a cell
+  // size is known, until its answer that it is not, or stop_pixels().
+  bool pixels() const { return pixels_; }
+  void stop_pixels() { pixels_ = false; }
 
  private:
   enum class State : uint8_t {
@@ -52,7 +79,9 @@ class Decoder {
   void finish_ss3(uint8_t final_byte);
   void emit_named(keys::Key key, uint8_t mods);
   void emit_key(keys::Stroke stroke);
-  void emit_mouse(int b, int col, int row, bool release);
+  void emit_mouse(int b, int col, int row, bool release, int unit_row = -1);
+  void emit_pixel_mouse(int b, int x, int y, bool release);
+  bool take_answer(uint8_t final_byte);
   int param(int i, int fallback) const;
 
   std::deque<InputEvent> events_;
@@ -72,6 +101,9 @@ class Decoder {
   uint32_t code_point_ = 0;
   int utf8_left_ = 0;
   uint8_t utf8_low_ = 0x80, utf8_high_ = 0xBF;  // range of the next byte
+  TerminalAnswers answers_;
+  int cols_ = 0, rows_ = 0;
+  bool pixels_ = false;
 };
 
 }  // namespace term

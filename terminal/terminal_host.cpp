@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include <poll.h>
@@ -35,6 +36,11 @@ constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 constexpr int kHangUpStatus = 128 + SIGHUP;
 constexpr size_t kReadSize = 4096;
+// How long the terminal has to answer each question about pointer pixels.
+constexpr int kAnswerWaitMs = 100;
+constexpr std::string_view kAskPixelMode = "\x1b[?1016$p";  // DECRQM
+constexpr std::string_view kAskCellSize = "\x1b[16t";
+constexpr std::string_view kAskAreaSize = "\x1b[14t";
 
 // The program's texts wait here while the terminal is taken over, and
 // appear on the user's screen after it is given back.
@@ -93,6 +99,10 @@ class TerminalHost final : public pc::Host, InputSource, signals::Actions {
 
   bool wait(int64_t deadline_ms) override;
 
+  // Pixel reports only while a mode asks for the finer pointer.
+  void want_fine_pointer(bool on) override;
+  bool fine_pointer() override { return fine_wanted_ && decoder_.pixels(); }
+
   bool wants_status() override { return true; }
   void show_status(const pc::StatusState& state) override {
     status_ = state;
@@ -104,7 +114,10 @@ class TerminalHost final : public pc::Host, InputSource, signals::Actions {
 
   int64_t now_ms() override { return monotonic_ms(); }
 
-  void give_back() override { tty::give_back(); }
+  void give_back() override {
+    tty::give_back();
+    decoder_.stop_pixels();
+  }
 
   [[noreturn]] void end_process(int status) override {
     std::fflush(stdout);
@@ -149,6 +162,11 @@ class TerminalHost final : public pc::Host, InputSource, signals::Actions {
   Pass hand_over_events();
   void ring_for_dropped_input();
   Look look(int timeout_ms);
+  // Reads input until answered() holds or kAnswerWaitMs pass; what else
+  // comes meanwhile waits in the decoder for the next wait, in order.
+  bool await_answer(const std::function<bool()>& answered);
+  void start_pixels();
+  void ask_cell_size();
 
   Renderer renderer_;
   Decoder decoder_;
@@ -171,6 +189,10 @@ class TerminalHost final : public pc::Host, InputSource, signals::Actions {
   // When the last input was dropped that would ring (-1: none yet).
   int64_t dropped_at_ = -1;
   std::string out_;
+  bool fine_wanted_ = false;
+  bool mode_asked_ = false;    // DECRQM 1016 asked once a run
+  bool cell_known_ = false;    // the cell size was asked since the last resize
+  bool cell_from_area_ = false;  // CSI 14 t answered where CSI 16 t did not
 };
 
 void TerminalHost::take_over() {
@@ -195,6 +217,76 @@ void TerminalHost::take_over() {
 
 void TerminalHost::read_size() {
   if (!tty::size(kOut, cols_, rows_)) cols_ = rows_ = 0;
+  decoder_.set_cells(cols_, rows_);
+}
+
+void TerminalHost::want_fine_pointer(bool on) {
+  if (on == fine_wanted_) return;
+  fine_wanted_ = on;
+  if (!on) {
+    if (!tty::pixel_reports()) return;
+    tty::set_pixel_reports(false);
+    // Until the terminal says the mode is reset, reports may still be pixels.
+    if (tty::taken_over()) await_answer([&] { return !decoder_.pixels(); });
+    decoder_.stop_pixels();
+    return;
+  }
+  if (tty::taken_over() && !hung_up_) start_pixels();
+}
+
+// DECRQM first (once a run): a terminal that does not know mode 1016 is
+// asked nothing more; then the cell size; then the reports.
+void TerminalHost::start_pixels() {
+  if (!mode_asked_) {
+    mode_asked_ = true;
+    tty::write_all(kOut, kAskPixelMode, -1, signals::hang_up_pending);
+    await_answer([&] { return decoder_.answers().pixel_mode >= 0; });
+  }
+  // 1 set, 2 reset, 3 set for good; 0 unknown and 4 reset for good.
+  int mode = decoder_.answers().pixel_mode;
+  if (mode != 1 && mode != 2 && mode != 3) return;
+  if (!cell_known_) ask_cell_size();
+  int w = 0, h = 0;
+  if (!decoder_.cell_pixels(w, h)) return;
+  tty::set_pixel_reports(true);
+  await_answer([&] { return decoder_.pixels(); });
+}
+
+// CSI 16 t, and where that brings no size, CSI 14 t divided by the cells.
+void TerminalHost::ask_cell_size() {
+  cell_known_ = true;
+  const TerminalAnswers& a = decoder_.answers();
+  const int cells_before = a.cell_answers, areas_before = a.area_answers;
+  tty::write_all(kOut, kAskCellSize, -1, signals::hang_up_pending);
+  cell_from_area_ = false;
+  // A terminal that answers 0;0 does not know.
+  if (await_answer([&] { return a.cell_answers > cells_before; }) && a.cell_width > 0 && a.cell_height > 0) return;
+  if (hung_up_ || pc::signal_pending()) return;
+  tty::write_all(kOut, kAskAreaSize, -1, signals::hang_up_pending);
+  cell_from_area_ = await_answer([&] { return a.area_answers > areas_before; });
+}
+
+bool TerminalHost::await_answer(const std::function<bool()>& answered) {
+  const int64_t until = now_ms() + kAnswerWaitMs;
+  while (!answered()) {
+    int64_t now = now_ms();
+    if (now >= until || hung_up_) return false;
+    Look found = look(static_cast<int>(until - now));
+    if (found == Look::Gone) {
+      hang_up();
+      return false;
+    }
+    if (found == Look::Quiet) return false;
+    if (found != Look::Readable) {
+      // A signal is acted on as always; a break or hang-up ends the asking.
+      act_on_signals();
+      if (hung_up_ || pc::signal_pending()) return false;
+      continue;
+    }
+    read_input();
+    escape_due_ = decoder_.holding() ? now_ms() + kEscapeDelayMs : -1;
+  }
+  return true;
 }
 
 void TerminalHost::present() {
@@ -250,12 +342,19 @@ void TerminalHost::set_title(std::string& out) {
 
 bool TerminalHost::before_stop() {
   if (!tty::taken_over()) return false;
-  tty::give_back();
+  give_back();
   return true;
 }
 
 void TerminalHost::redraw() {
   read_size();
+  // A new size may come with a new font: the cell size is asked again, at
+  // once while pixel reports are on (the answer is read as it comes).
+  cell_known_ = false;
+  if (tty::pixel_reports() && tty::taken_over()) {
+    tty::write_all(kOut, cell_from_area_ ? kAskAreaSize : kAskCellSize, -1, signals::hang_up_pending);
+    cell_known_ = true;
+  }
   redraw_whole();
   if (!pc::signal_pending()) present();
 }

@@ -15,6 +15,7 @@ termios saved_modes;
 int in_fd = -1;
 int out_fd = -1;
 std::atomic<bool> taken{false};
+std::atomic<bool> pixels{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // A terminal that takes nothing for this long while the modes are being
@@ -76,6 +77,7 @@ bool take_over(int in, int out) {
   termios raw = raw_mode(modes);
   tcsetattr(in, TCSADRAIN, &raw);
   write_all(out, kTakeOver);
+  if (pixels.load()) write_all(out, kPixelsOn);
   return true;
 }
 
@@ -85,11 +87,13 @@ void reassert() {
   tcsetattr(in_fd, TCSADRAIN, &raw);
   // The title is on the stack already.
   write_all(out_fd, kTakeOver.substr(kTitlePush.size()));
+  if (pixels.load()) write_all(out_fd, kPixelsOn);
 }
 
 void give_back() {
   if (!taken.exchange(false)) return;
   int saved_errno = errno;
+  if (pixels.load()) write_all(out_fd, kPixelsGiveBack, kGiveBackStallMs);
   write_all(out_fd, kGiveBack, kGiveBackStallMs);
   // TCSADRAIN, not TCSAFLUSH: what the user typed ahead stays for the shell.
   tcsetattr(in_fd, TCSADRAIN, &saved_modes);
@@ -97,6 +101,13 @@ void give_back() {
 }
 
 bool taken_over() { return taken.load(); }
+
+void set_pixel_reports(bool on) {
+  if (pixels.exchange(on) == on) return;
+  if (taken.load()) write_all(out_fd, on ? kPixelsOn : kPixelsOff);
+}
+
+bool pixel_reports() { return pixels.load(); }
 
 bool size(int fd, int& cols, int& rows) {
   winsize ws{};

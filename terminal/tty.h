@@ -41,6 +41,16 @@ inline constexpr std::string_view kGiveBack =
     "\x1b[23;0t"    // the title popped
     "\x1b[?1049l";
 
+// Pointer reports in pixels (mode 1016), set after the SGR cell form and
+// followed by the question whether it is set, whose answer marks where in
+// the input the reports turn to pixels.
+inline constexpr std::string_view kPixelsOn = "\x1b[?1016h\x1b[?1016$p";
+// In xterm the report forms share one setting, and a reset of 1016 leaves
+// the oldest form: the SGR cell form is set again.
+inline constexpr std::string_view kPixelsOff = "\x1b[?1016l\x1b[?1006h\x1b[?1016$p";
+// Given back before kGiveBack while pixel reports are wanted.
+inline constexpr std::string_view kPixelsGiveBack = "\x1b[?1016l";
+
 // The modes while taken over: bytes arrive one by one, unechoed and
 // untranslated (Ctrl-C, Ctrl-Z, Ctrl-\, Ctrl-S, Ctrl-Q are keys), and output
 // goes out exactly as written.
@@ -63,6 +73,12 @@ void reassert();
 // through it too.
 void give_back();
 bool taken_over();
+
+// Pixel reports wanted or not: sends kPixelsOn or kPixelsOff while taken
+// over, and is remembered, so that giving back ends them and taking over
+// again (after a suspend) sets them again.
+void set_pixel_reports(bool on);
+bool pixel_reports();
 
 // The terminal's size in cells; false when it does not say (a size of 0).
 bool size(int fd, int& cols, int& rows);

@@ -69,7 +69,7 @@ std::vector<InputEvent> run(const uint8_t* data, size_t size, const std::vector<
 
 bool same(const InputEvent& a, const InputEvent& b) {
   return a.kind == b.kind && a.key == b.key && a.shift == b.shift && a.paste == b.paste &&
-         a.button == b.button && a.col == b.col && a.row == b.row;
+         a.button == b.button && a.col == b.col && a.row == b.row && a.unit_row == b.unit_row;
 }
 
 void check_sane(const InputEvent& e) {
@@ -82,7 +82,7 @@ void check_sane(const InputEvent& e) {
     if ((e.key >> 8) == 0 && e.shift != 0) fail("flags on a scan-code-0 character");
     // Ctrl-Up as plain Up would move the cursor instead of what Ctrl-Up does.
     if (e.key == 0x4800 && (e.shift & (pc::kCtrl | pc::kAlt))) fail("modified Up as plain Up");
-    if (e.button != MouseButton::None || e.col != 0 || e.row != 0) fail("mouse fields on a key");
+    if (e.button != MouseButton::None || e.col != 0 || e.row != 0 || e.unit_row != -1) fail("mouse fields on a key");
     // Pasted text is typed, never held with a modifier.
     if (e.paste != 0 && e.paste != pc::kPasted && e.paste != (pc::kPasted | pc::kPasteStart)) {
       fail("unknown paste mark");
@@ -92,6 +92,7 @@ void check_sane(const InputEvent& e) {
   }
   if (e.paste != 0) fail("paste mark on a mouse event");
   if (e.col < 1 || e.row < 1) fail("mouse position below 1");
+  if (e.unit_row < -1 || e.unit_row > 7) fail("unit row outside the cell");
   if (e.key != 0 || e.shift != 0) fail("key fields on a mouse event");
   if (e.kind == Kind::MousePress && e.button == MouseButton::None) fail("press of no button");
   if (e.kind != Kind::MousePress && e.button == MouseButton::Wheel) fail("wheel other than press");

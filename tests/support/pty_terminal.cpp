@@ -602,7 +602,7 @@ std::string given_back_problem(const PtyTerminal& t) {
   const std::pair<int, const char*> left_on[] = {
       {1049, "alternate screen"}, {1047, "alternate screen"}, {47, "alternate screen"},
       {1000, "mouse reporting"},  {1002, "mouse drag reporting"}, {1003, "mouse motion reporting"},
-      {1005, "UTF-8 mouse"},      {1006, "SGR mouse"},        {1015, "urxvt mouse"},
+      {1005, "UTF-8 mouse"},      {1006, "SGR mouse"},        {1015, "urxvt mouse"},      {1016, "pixel mouse"},
       {2004, "bracketed paste"},  {2026, "synchronized output"}, {1, "application cursor keys"}};
   for (const auto& [mode, name] : left_on)
     if (modes.mode(mode) == true) os << name << " (?" << mode << ") left on; ";

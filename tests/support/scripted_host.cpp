@@ -24,12 +24,19 @@ class ScriptedHost final : public support::TestHost {
     device = o.pointing_device;
     reason_ = o.no_pointing_device_reason;
     status_row_ = o.status_row;
+    fine_ = o.fine_pointer;
     if (o.answer_banner) script_.groups.insert(script_.groups.begin(), {banner_key()});
   }
   const char* no_pointing_device_reason() override { return reason_; }
   bool wants_status() override { return status_row_; }
   void show_status(const pc::StatusState& state) override { status = state; }
   std::optional<pc::StatusState> status;
+  bool fine_pointer() override { return fine_ && fine_wanted_; }
+  void want_fine_pointer(bool on) override {
+    fine_wanted_ = on;
+    wants.push_back(on);
+  }
+  std::vector<bool> wants;
 
  private:
   bool next_input() override {
@@ -50,7 +57,11 @@ class ScriptedHost final : public support::TestHost {
         pc::store_key(in.word, in.shift, in.paste);
         break;
       case Input::Kind::Move:
-        pc::move_pointer_to_cell(in.col, in.row);
+        if (in.unit_row >= 0) {
+          pc::move_pointer_within_cell(in.col, in.row, in.unit_row);
+        } else {
+          pc::move_pointer_to_cell(in.col, in.row);
+        }
         break;
       case Input::Kind::Press:
         pc::set_button(in.button, true);
@@ -77,6 +88,8 @@ class ScriptedHost final : public support::TestHost {
   Script script_;
   const char* reason_ = nullptr;
   bool status_row_ = false;
+  bool fine_ = false;
+  bool fine_wanted_ = false;
   size_t next_ = 0;
 };
 
@@ -183,6 +196,14 @@ Script& Script::move(int col, int row) {
   add(in);
   return *this;
 }
+Script& Script::move_within(int col, int row, int unit_row) {
+  Input in{Input::Kind::Move};
+  in.col = col;
+  in.row = row;
+  in.unit_row = unit_row;
+  add(in);
+  return *this;
+}
 Script& Script::press(int button) {
   Input in{Input::Kind::Press};
   in.button = button;
@@ -286,6 +307,7 @@ Result run(const std::vector<std::string>& args, const Script& s, const Options&
   result.clock_ms = host.clock;
   result.gave_back = host.gave_back;
   result.status_row = host.status;
+  result.fine_pointer_wants = host.wants;
   pc::install_host(nullptr);
   return result;
 }

@@ -33,6 +33,7 @@ struct Input {
   uint8_t shift = 0;
   uint8_t paste = 0;        // pc::kPasted, pc::kPasteStart
   int col = 0, row = 0;
+  int unit_row = -1;        // Move: the unit row within the cell, -1 none
   int button = 0;
   int status = 0;
   bool copy_due = false;  // Break: sent from outside, due the emergency copy
@@ -59,6 +60,9 @@ class Script {
   // line break); printable ASCII comes with its scan code. No byte 0.
   Script& paste_cp437(const std::string& bytes, Arrival arrival = Arrival::AtOnce);
   Script& move(int col, int row);
+  // A move with the unit row (0-7) within the cell, as a host that knows the
+  // pixel hands it over.
+  Script& move_within(int col, int row, int unit_row);
   Script& press(int button);
   Script& release(int button);
   Script& click(int col, int row, int button = 0);      // move, press, release together
@@ -100,6 +104,9 @@ struct Options {
   bool answer_banner = true;
   // The host shows a status row: the program tells it its state.
   bool status_row = false;
+  // The host gives the place within the cell while the program wants it,
+  // as a terminal with pixel reports does.
+  bool fine_pointer = false;
 };
 
 struct Result {
@@ -113,6 +120,8 @@ struct Result {
   bool gave_back = false;
   // What the status row showed last, with a status row.
   std::optional<pc::StatusState> status_row;
+  // Each want_fine_pointer the program made, in order.
+  std::vector<bool> fine_pointer_wants;
 };
 
 // Runs the editor with these arguments (without the program name) from fresh

@@ -28,7 +28,10 @@ TEST(MouseModes, BlockModeAloneCoversAndMakesItsOwnSteps) {
     bool block = m.mode == EditMode::Block;
     EXPECT_EQ(m.cover != nullptr, block) << m.name;
     EXPECT_EQ(m.press_is_step, !block) << m.name;
-    EXPECT_EQ(m.leave != nullptr, block) << m.name;
+    // Half-block mode leaves to stop asking for the place within the cell.
+    bool half = m.mode == EditMode::HalfBlock;
+    EXPECT_EQ(m.leave != nullptr, block || half) << m.name;
+    EXPECT_EQ(m.enter != nullptr, half) << m.name;
   }
 }
 
