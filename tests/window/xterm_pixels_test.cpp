@@ -121,12 +121,12 @@ TEST_P(XtermPixels, TheDotUnderThePointer) {
   x({"xdotool", "key", "alt+d"});
   // The title names the dot row only where the pointer gives just the cell.
   const std::string half = "VELLUMIX - pic.bin - HALF";
-  ASSERT_TRUE(title_is(window_ops ? half : half + " " + kUpperGlyph)) << title();
+  ASSERT_TRUE(title_is((window_ops ? half : half + " " + kUpperGlyph) + " size 1")) << title();
   click(x_of(10), y_of(10, false));
   click(x_of(12), y_of(10, true));
   x({"xdotool", "key", "Tab"});
   if (!window_ops) {
-    ASSERT_TRUE(title_is("VELLUMIX - pic.bin * - HALF " + kLowerGlyph)) << title();
+    ASSERT_TRUE(title_is("VELLUMIX - pic.bin * - HALF " + kLowerGlyph + " size 1")) << title();
   }
   click(x_of(14), y_of(10, false));
   save();
