@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/window/x_editor_fixture.h"
 #include "tests/window/x_session.h"
 #include "vga/text_raster.h"
 
@@ -95,45 +96,9 @@ std::ostream& operator<<(std::ostream& os, const Geometry& g) {
   return os << g.width << "x" << g.height << " at " << g.x << "," << g.y;
 }
 
-class XLooks : public ::testing::Test {
+class XLooks : public xtest::XEditorTest {
  protected:
-  void SetUp() override {
-    std::string missing;
-    if (!xtest::tools_present(missing)) GTEST_SKIP() << "needs " << missing << " (apt-get install xvfb xdotool imagemagick)";
-    server_ = std::make_unique<xtest::XServer>();
-    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
-    char tmpl[] = "/tmp/vellumix-looks-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    program_.reset();
-    server_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string x(const std::vector<std::string>& argv) { return xtest::run(server_->display(), argv); }
-
-  std::string start(const std::vector<std::string>& options) {
-    {
-      std::ofstream f(dir_ / "pic.bin", std::ios::binary);
-      const Screen s = test_screen();
-      f.write(reinterpret_cast<const char*>(s.data()), static_cast<std::streamsize>(s.size()));
-    }
-    std::vector<std::string> argv{VELLUMIX_BINARY, "--window"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back("pic.bin");
-    program_ = std::make_unique<xtest::Program>(
-        argv,
-        std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
-                                 std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + SYSTEM_LEAKS},
-        dir_.string(), (dir_ / "stderr.txt").string());
-    std::string id;
-    xtest::eventually([&] {
-      std::string out = x({"xdotool", "search", "--onlyvisible", "--name", "^VELLUMIX"});
-      id = out.substr(0, out.find('\n'));
-      return !id.empty();
-    });
-    return id;
-  }
+  std::string start(const std::vector<std::string>& options) { return XEditorTest::start(test_screen(), options); }
 
   // Where the window is on the display and how large, as the server has it.
   Geometry geometry(const std::string& id) {
@@ -158,9 +123,6 @@ class XLooks : public ::testing::Test {
     EXPECT_EQ(program_->wait_exit(10s), 0);
   }
 
-  std::unique_ptr<xtest::XServer> server_;
-  std::unique_ptr<xtest::Program> program_;
-  fs::path dir_;
 };
 
 // The pointer rests on cell (70, 20) and the text cursor is at (1, 1).

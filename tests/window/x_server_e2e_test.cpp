@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/window/x_editor_fixture.h"
 #include "tests/window/x_session.h"
 #include "vga/text_raster.h"
 
@@ -80,46 +81,8 @@ Screen test_screen() {
   return s;
 }
 
-class XServerWindow : public ::testing::Test {
+class XServerWindow : public xtest::XEditorTest {
  protected:
-  void SetUp() override {
-    std::string missing;
-    if (!xtest::tools_present(missing)) GTEST_SKIP() << "needs " << missing << " (apt-get install xvfb xdotool imagemagick)";
-    server_ = std::make_unique<xtest::XServer>();
-    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
-    char tmpl[] = "/tmp/vellumix-x-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    program_.reset();
-    server_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string x(const std::vector<std::string>& argv) { return xtest::run(server_->display(), argv); }
-
-  // The window's id once it is mapped.
-  std::string start(const Screen& screen, const std::vector<std::string>& options = {}) {
-    {
-      std::ofstream f(dir_ / "pic.bin", std::ios::binary);
-      f.write(reinterpret_cast<const char*>(screen.data()), static_cast<std::streamsize>(screen.size()));
-    }
-    std::vector<std::string> argv{VELLUMIX_BINARY, "--window"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back("pic.bin");
-    program_ = std::make_unique<xtest::Program>(
-        argv,
-        std::vector<std::string>{"DISPLAY=" + server_->display(), "SDL_AUDIODRIVER=dummy",
-                                 std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + SYSTEM_LEAKS},
-        dir_.string(), (dir_ / "stderr.txt").string());
-    std::string id;
-    xtest::eventually([&] {
-      std::string out = x({"xdotool", "search", "--onlyvisible", "--name", "^VELLUMIX"});
-      id = out.substr(0, out.find('\n'));
-      return !id.empty();
-    });
-    return id;
-  }
-
   // Moves the X pointer to the middle of a cell of the window.
   void point_at(const std::string& id, int scale, int col, int row) {
     x({"xdotool", "mousemove", "--window", id, std::to_string(((col - 1) * 9 + 4) * scale),
@@ -145,9 +108,6 @@ class XServerWindow : public ::testing::Test {
     }));
   }
 
-  std::unique_ptr<xtest::XServer> server_;
-  std::unique_ptr<xtest::Program> program_;
-  fs::path dir_;
 };
 
 TEST_F(XServerWindow, ShowsTheScreenPixelExactTypesSavesPaintsIdlesAndQuits) {
