@@ -22,6 +22,7 @@
 #include "pc/video.h"
 #include "terminal/terminal_host.h"
 #include "terminal/tty.h"
+#include "tests/terminal/child_report.h"
 
 namespace {
 
@@ -37,22 +38,10 @@ using term::tty::kPixelsOn;
 
 // ---- the child's side: the host, driven by keys ---------------------------
 
-int report_fd = -1;
-
-void say(const std::string& line) {
-  std::string l = line + "\n";
-  [[maybe_unused]] ssize_t n = write(report_fd, l.data(), l.size());
-}
-
-std::string hex(unsigned v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04x", v);
-  return buf;
-}
-
-int64_t clock_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-}
+using child_report::clock_ms;
+using child_report::hex;
+using child_report::report_fd;
+using child_report::say;
 
 std::string mouse_state() {
   pc::MouseRegisters r{3, 0, 0, 0};

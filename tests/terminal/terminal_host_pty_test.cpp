@@ -30,6 +30,7 @@
 #include "terminal/terminal_host.h"
 #include "terminal/tty.h"
 #include "tests/support/proc_status.h"
+#include "tests/terminal/child_report.h"
 
 namespace {
 
@@ -41,23 +42,10 @@ constexpr int kTimeoutMs = 5000;
 
 // ---- the child's side ------------------------------------------------------
 
-int report_fd = -1;
-
-void say(const std::string& line) {
-  std::string l = line + "\n";
-  [[maybe_unused]] ssize_t n = write(report_fd, l.data(), l.size());
-}
-
-std::string hex(unsigned v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04x", v);
-  return buf;
-}
-
-int64_t clock_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-      .count();
-}
+using child_report::clock_ms;
+using child_report::hex;
+using child_report::report_fd;
+using child_report::say;
 
 pc::Host& host() { return term::terminal_host(); }
 
