@@ -1,5 +1,5 @@
 // The commands of `endoom`: list, extract, insert, pack, show, export, png,
-// gif, import.
+// gif, import, convert.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +20,9 @@ struct Command {
   std::string scale, cell_width, blink;  // png's and gif's picture options
   bool has_row = false, has_bright = false;
   std::string row, bright;  // import's --row and --bright-backgrounds
+  bool has_fit = false, has_aspect = false, has_glyphs = false, has_dither = false;
+  bool has_region = false, has_onto = false;
+  std::string fit, aspect, glyphs, dither, region, onto;  // convert's
 };
 
 // A command as the usage text shows it, in the order it lists them.
