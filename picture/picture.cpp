@@ -7,7 +7,7 @@
 
 namespace picture {
 
-Kind kind_of(const uint8_t* data, size_t size) {
+Kind kind_of(const uint8_t* data, uint64_t size) {
   if (size == 4000) return Kind::None;
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return Kind::Png;

@@ -22,8 +22,9 @@ enum class Kind : uint8_t { None, Png, Jpeg, Gif };
 
 // Told by the bytes alone: the PNG signature, JPEG's start-of-image marker,
 // GIF87a or GIF89a. A file of exactly 4000 bytes is a screen, whatever it
-// starts with.
-Kind kind_of(const uint8_t* data, size_t size);
+// starts with. file_size is the whole file's; data holds at least its
+// first min(file_size, 8) bytes.
+Kind kind_of(const uint8_t* data, uint64_t file_size);
 const char* kind_name(Kind kind);
 
 struct Read {
