@@ -87,12 +87,14 @@ const std::map<std::string, std::vector<std::string>> kOperands = {
     {"list", {"a.wad"}},   {"extract", {"a.wad"}}, {"insert", {"a.wad", "s.bin"}},
     {"pack", {"s.bin"}},   {"show", {"s.bin"}},    {"export", {"s.bin"}},
     {"png", {"s.bin"}},    {"gif", {"s.bin"}},     {"import", {"a.ans"}},
+    {"convert", {"a.png"}},
 };
 
 // A value the option takes: the first of "8|9", 1 for N, a name otherwise.
 std::string good_value(const Option& option) {
   std::string v = option.value;
   if (v == "N") return "1";
+  if (v == "COL,ROW,W,H") return "1,1,80,25";
   if (v.find('|') != std::string::npos) return v.substr(0, v.find('|'));
   return "out.x";
 }
