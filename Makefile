@@ -19,9 +19,9 @@ INSTALL_FROM ?= $(RELEASE)
 # Debian packages the editor and endoom need to build, and those the tests
 # need too (seabios: the VGA font is checked against its VGA BIOS; groff-base
 # and desktop-file-utils check the manual pages and the desktop entry).
-BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev
+BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libjpeg-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
-            libpng-dev libgif-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils ansilove \
+            libpng-dev libgif-dev libjpeg-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils ansilove \
             xvfb xdotool imagemagick
 
 .PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall
@@ -62,6 +62,8 @@ fuzz: deps
 	@build-fuzz/load_image_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 build-fuzz/corpus-load_image $(wildcard tests/fuzz/seeds/load_image)
 	@mkdir -p build-fuzz/corpus-art
 	@build-fuzz/art_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 build-fuzz/corpus-art tests/fuzz/seeds/art
+	@mkdir -p build-fuzz/corpus-picture
+	@build-fuzz/picture_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 -rss_limit_mb=4096 build-fuzz/corpus-picture tests/fuzz/seeds/picture
 
 bench:
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null
