@@ -67,10 +67,11 @@ fuzz: deps
 
 bench:
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor endoom picture_bench window_bench
+	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor endoom picture_bench window_bench convert_bench
 	@build-bench/bench/vellumix_bench build-bench/vellumix build-bench/bench/echo_floor /usr/bin/vim
 	@build-bench/bench/picture_bench build-bench/endoom
 	@build-bench/bench/window_bench
+	@build-bench/bench/convert_bench build-bench/endoom
 
 install:
 	@bash .ci/ensure-packages $(BUILD_PACKAGES)

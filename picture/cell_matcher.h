@@ -1,12 +1,17 @@
 // The glyph and colours of one cell whose picture, as VGA text mode draws
-// it, is closest to the cell's pixels: the sum of squared OKLab distances
-// over its pixels.
+// it, is closest to the cell's pixels, in OKLab: the sum of the squared
+// distances of its pixels, plus twice that of the means of its twelve parts
+// (three across, four down, 3x4 pixels each) weighted by their sizes.
 //
-// For a glyph whose mask covers n of the cell's N pixels, with S the sum of
-// the pixels under the mask and T the sum of all, the error of foreground f
-// and background b is  sum|p|^2 - 2 f.S + n|f|^2 - 2 b.(T - S) + (N - n)|b|^2:
-// the two colours are chosen apart, each in closed form from the sums, so
-// every glyph of the set is tried.
+// For a glyph covering n of the cell's N pixels, with S the sum of the
+// pixels under its mask and T the sum of all, the pixels' error of
+// foreground f and background b is
+//   sum|p|^2 - 2 f.S + n|f|^2 - 2 b.(T - S) + (N - n)|b|^2,
+// and the parts' error, with c_k of part k's n_k pixels under the mask and
+// P_k the sum of its pixels, is sum_k |P_k - c_k f - (n_k - c_k) b|^2 / n_k:
+// both are quadratic in f and b with coefficients from those sums, so each
+// of the 16 x 8 pairs costs a few products and every glyph of the set is
+// tried.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -33,9 +38,18 @@ class CellMatcher {
   CellChoice best(const Lab* pixels) const;
 
  private:
+  static constexpr int kBlocks = 12;  // the cell's parts: 3 across, 4 down
+  struct Shape {
+    int count = 0;                 // pixels under the mask
+    std::array<float, kBlocks> share{};  // of each part, the mask's share
+    // The coefficients of |f|^2, |b|^2 and f.b in the error.
+    float fg_square = 0, bg_square = 0, cross = 0;
+  };
   int width_;
   std::vector<uint8_t> glyphs_;
-  std::array<int, 256> counts_{};  // pixels under each glyph's mask
+  std::array<Shape, 256> shapes_{};
+  float square_[16] = {};
+  float dot_[16][8] = {};
 };
 
 }  // namespace picture

@@ -14,12 +14,27 @@ struct Tap {
   float weight;
 };
 
-// The source span [start, start + length) spread over `count` frame pixels:
-// each takes the source pixels it overlaps, weighted by the overlap.
+// The source span [start, start + length) spread over `count` frame pixels.
+// Shrinking, each frame pixel takes the source pixels it overlaps, weighted
+// by the overlap (their mean); growing, it takes the two nearest source
+// pixels, weighted by distance, so that edges do not turn into steps.
 std::vector<Tap> taps(double start, double length, int count, int source_size) {
   std::vector<Tap> out;
   const double step = length / count;
   for (int i = 0; i < count; ++i) {
+    if (step < 1) {
+      double centre = start + (i + 0.5) * step - 0.5;
+      int left = static_cast<int>(std::floor(centre));
+      float right_share = static_cast<float>(centre - left);
+      int a = std::clamp(left, 0, source_size - 1), b = std::clamp(left + 1, 0, source_size - 1);
+      if (a == b) {
+        out.push_back({a, i, 1.0f});
+      } else {
+        out.push_back({a, i, 1.0f - right_share});
+        out.push_back({b, i, right_share});
+      }
+      continue;
+    }
     double a = start + i * step, b = a + step;
     int first = std::max(0, static_cast<int>(std::floor(a)));
     int last = std::min(source_size - 1, static_cast<int>(std::ceil(b)) - 1);

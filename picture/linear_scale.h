@@ -1,6 +1,7 @@
-// A picture scaled to a frame of pixels, averaged in linear light: each
+// A picture scaled to a frame of pixels in linear light: shrinking, each
 // frame pixel is the mean of the picture's area under it, so a downscale
-// does not alias. Transparent pixels count as black.
+// does not alias; growing, it is interpolated between the nearest two in
+// each direction. Transparent pixels count as black.
 #pragma once
 #include <vector>
 
