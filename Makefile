@@ -23,6 +23,8 @@ BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libjpe
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
             libpng-dev libgif-dev libjpeg-dev freedoom deutex python3-omg seabios groff-base desktop-file-utils ansilove \
             xvfb xdotool imagemagick
+# What make bench sets endoom convert beside, and its pictures' sources.
+BENCH_PACKAGES := chafa caca-utils imagemagick freedoom python3-omg
 
 .PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall
 
@@ -66,6 +68,7 @@ fuzz: deps
 	@build-fuzz/picture_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 -rss_limit_mb=4096 build-fuzz/corpus-picture tests/fuzz/seeds/picture
 
 bench:
+	@bash .ci/ensure-packages $(BENCH_PACKAGES)
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor endoom picture_bench window_bench convert_bench
 	@build-bench/bench/vellumix_bench build-bench/vellumix build-bench/bench/echo_floor /usr/bin/vim
