@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -64,7 +65,7 @@ int append(GifFileType* gif, const GifByteType* data, int size) {
 
 }  // namespace
 
-std::vector<uint8_t> gif_of(const std::vector<Rgba>& frames, int transparent) {
+std::vector<uint8_t> gif_of(const std::vector<Rgba>& frames, int transparent, bool interlaced) {
   std::vector<uint8_t> out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, append, &error);
@@ -89,10 +90,17 @@ std::vector<uint8_t> gif_of(const std::vector<Rgba>& frames, int transparent) {
       GifByteType control[4] = {1, 0, 0, static_cast<GifByteType>(transparent)};
       EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
     }
-    int put = EGifPutImageDesc(gif, 0, 0, p.width, p.height, false, map);
+    int put = EGifPutImageDesc(gif, 0, 0, p.width, p.height, interlaced, map);
     GifFreeMapObject(map);
     if (put == GIF_ERROR) throw std::runtime_error("gif image");
-    for (int y = 0; y < p.height; ++y) {
+    std::vector<int> order;
+    if (interlaced) {
+      for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+        for (int y = start; y < p.height; y += step) order.push_back(y);
+    } else {
+      for (int y = 0; y < p.height; ++y) order.push_back(y);
+    }
+    for (int y : order) {
       if (EGifPutLine(gif, &pixels[static_cast<size_t>(y) * p.width], p.width) == GIF_ERROR)
         throw std::runtime_error("gif line");
     }

@@ -21,8 +21,9 @@ Rgba drawn_screen(const uint8_t* screen, int cell_width);
 
 std::vector<uint8_t> png_of(const Rgba& picture);
 // Each frame's colours must number at most 256; transparent: the index of a
-// colour to mark transparent in the first frame, or -1.
-std::vector<uint8_t> gif_of(const std::vector<Rgba>& frames, int transparent = -1);
+// colour to mark transparent in the first frame, or -1; interlaced: the rows
+// in GIF's four passes.
+std::vector<uint8_t> gif_of(const std::vector<Rgba>& frames, int transparent = -1, bool interlaced = false);
 std::vector<uint8_t> jpeg_of(const Rgba& picture, int quality);
 
 }  // namespace support

@@ -136,6 +136,22 @@ TEST_F(EndoomConvert, ForceReplacesTheOutputByRenameAndLeavesNoOtherFile) {
   EXPECT_EQ(names.size(), 3u) << "a temporary file was left";
 }
 
+// ImageMagick's CMYK JPEG (Adobe's inverted inks) comes out in its colours.
+TEST_F(EndoomConvert, ACmykJpegShowsItsColours) {
+  RunOptions quiet = here;
+  Result made = run_program({"/usr/bin/convert", "-size", "64x32", "xc:#5555ff", "-colorspace", "CMYK", "-quality", "95",
+                             "blue.jpg"}, quiet);
+  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_EQ(run({"convert", "blue.jpg", "-o", "blue.bin", "--fit", "stretch"}).status, 0);
+  Bytes screen = read_file(dir.file("blue.bin"));
+  ASSERT_EQ(screen.size(), 4000u);
+  for (size_t cell = 0; cell < 2000; ++cell) {
+    // Colour 9, which no background is: the full block in it.
+    ASSERT_EQ(screen[cell * 2], 219) << "cell " << cell;
+    ASSERT_EQ(screen[cell * 2 + 1] & 0x0F, 9) << "cell " << cell;
+  }
+}
+
 class ConvertRefusals : public EndoomConvert, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(ConvertRefusals, WriteNothing) {

@@ -295,6 +295,21 @@ TEST(PictureConvert, AGifGivesItsFirstFrame) {
     for (int x : {0, 360, 719}) EXPECT_EQ(pixel(shown, x, y), 0xAA0000u) << x << "," << y;
 }
 
+// Each row its own colour: a row out of place shows.
+TEST(PictureConvert, AGifsRowsComeInTheirPlaceInterlacedOrNot) {
+  Rgba rows = support::solid(6, 37, 0);
+  for (int y = 0; y < 37; ++y)
+    for (int x = 0; x < 6; ++x) rows.at(x, y)[0] = static_cast<uint8_t>(y * 6), rows.at(x, y)[1] = static_cast<uint8_t>(x * 30);
+  for (bool interlaced : {false, true}) {
+    Bytes gif = support::gif_of({rows}, -1, interlaced);
+    picture::Read read = picture::read_picture(gif.data(), gif.size());
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.picture.width, 6);
+    EXPECT_EQ(read.picture.height, 37);
+    EXPECT_EQ(read.picture.rgba, rows.pixels) << (interlaced ? "interlaced" : "in order");
+  }
+}
+
 TEST(PictureConvert, AJpegIsRead) {
   // Left half black, right half white, as a JPEG keeps it.
   Rgba halves = support::solid(720, 400, 0);
