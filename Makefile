@@ -22,12 +22,14 @@ DEB_SOURCE = vellumix-$(shell dpkg-parsechangelog -l debian/changelog -S Version
 # Debian packages the editor and endoom need to build, and those the tests
 # need too (seabios: the VGA font is checked against its VGA BIOS; groff-base
 # and desktop-file-utils check the manual pages and the desktop entry).
-BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev zlib1g-dev
+BUILD_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libjpeg-dev zlib1g-dev
 # What make deb needs beyond them.
 DEB_PACKAGES := $(BUILD_PACKAGES) debhelper dpkg-dev
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev libsdl2-dev \
-            libpng-dev libgif-dev freedoom deutex python3 python3-omg seabios groff-base desktop-file-utils ansilove \
+            libpng-dev libgif-dev libjpeg-dev freedoom deutex python3 python3-omg seabios groff-base desktop-file-utils ansilove \
             xvfb xdotool imagemagick debhelper dpkg-dev lintian appstream zlib1g-dev figlet toilet toilet-fonts xterm tmux
+# What make bench sets endoom convert beside, and its pictures' sources.
+BENCH_PACKAGES := chafa caca-utils imagemagick freedoom python3-omg
 
 .PHONY: all build run test deps sanitize fuzz bench clean install install-files uninstall deb
 
@@ -69,13 +71,17 @@ fuzz: deps
 	@build-fuzz/art_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 build-fuzz/corpus-art tests/fuzz/seeds/art
 	@mkdir -p build-fuzz/corpus-letters
 	@build-fuzz/letters_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=65536 build-fuzz/corpus-letters tests/fuzz/seeds/letters
+	@mkdir -p build-fuzz/corpus-picture
+	@build-fuzz/picture_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=16384 -rss_limit_mb=4096 build-fuzz/corpus-picture tests/fuzz/seeds/picture
 
 bench:
+	@bash .ci/ensure-packages $(BENCH_PACKAGES)
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMIX_TESTS=OFF -DVELLUMIX_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor endoom picture_bench window_bench
+	@cmake --build build-bench -j $(JOBS) --target vellumix vellumix_bench echo_floor endoom picture_bench window_bench convert_bench
 	@build-bench/bench/vellumix_bench build-bench/vellumix build-bench/bench/echo_floor /usr/bin/vim
 	@build-bench/bench/picture_bench build-bench/endoom
 	@build-bench/bench/window_bench
+	@build-bench/bench/convert_bench build-bench/endoom
 
 install:
 	@bash .ci/ensure-packages $(BUILD_PACKAGES)

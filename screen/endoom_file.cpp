@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "art/sauce_reader.h"
 #include "console/console.h"
 #include "mouse/mouse.h"
+#include "picture/convert.h"
 #include "screen/screen_image.h"
 #include "screen/document_baseline.h"
 #include "screen/file_io.h"
@@ -91,8 +93,20 @@ bool import_art_file(const Contents& c, const char* path, ScreenImage& buffer) {
   return true;
 }
 
-// The art's name with .bin in place of its ending, so that a save never
-// writes over the art itself; art that already ends in .bin gets
+// A PNG, JPEG or GIF, read whole and converted with the defaults; false
+// when it is too large or can't be read.
+bool convert_picture_file(const Contents& c, ScreenImage& buffer) {
+  if (c.file.size > picture::kLargestFile) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(c.file.size));
+  if (!wad::read_at(c.file.fd, 0, bytes.data(), bytes.size())) return false;
+  picture::Converted converted = picture::convert_picture_file(bytes.data(), bytes.size(), 80, 25, {});
+  if (!converted.error.empty() || converted.cells.size() != sizeof buffer) return false;
+  std::memcpy(buffer, converted.cells.data(), sizeof buffer);
+  return true;
+}
+
+// The art's (or picture's) name with .bin in place of its ending, so that
+// a save never writes over it; art that already ends in .bin gets
 // .screen.bin.
 std::string screen_name_for(const char* art_name) {
   std::string name = art_name;
@@ -149,9 +163,19 @@ int load_image(const char* path) {
     // short one) is read like a file of that size.
     if (!wad::read_at(c.file.fd, found.offset, buffer, std::min<size_t>(found.size, sizeof buffer))) return 0;
   } else if (c.held == Held::Picture && !named) {
-    int art = is_art(c, path);
+    // A picture is told by its content, before art's names.
+    bool drawn = picture::kind_of(c.start, c.file.size) != picture::Kind::None;
+    int art = drawn ? 0 : is_art(c, path);
     if (art < 0) return 0;
-    if (art == 0) {
+    if (drawn) {
+      name = screen_name_for(path);
+      if (!FileName::fits(name.c_str())) return 0;
+      try {
+        if (!convert_picture_file(c, buffer)) return 0;
+      } catch (const std::bad_alloc&) {
+        return 0;
+      }
+    } else if (art == 0) {
       std::memcpy(buffer, c.start, sizeof buffer);
     } else {
       name = screen_name_for(path);

@@ -4,7 +4,8 @@
 
 // 1 when the file was read and put on the screen, 0 otherwise (screen unchanged).
 // Text-mode art (the XBin mark, a SAUCE record, or a name ending in .ans or
-// .xb) is imported: 25 rows of 80 columns from its top-left.
+// .xb) is imported: 25 rows of 80 columns from its top-left. A PNG, JPEG or
+// GIF (told by its content) is converted with the defaults.
 int load_image(const char* path);
 // The name the document goes under after the last load that succeeded: the
 // path itself, or for art the art's name with .bin in place of its ending,

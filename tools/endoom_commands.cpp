@@ -18,6 +18,7 @@
 #include "tools/ansi_output.h"
 #include "tools/check_report.h"
 #include "tools/big_text.h"
+#include "tools/convert_command.h"
 #include "tools/endoom_files.h"
 #include "tools/endoom_options.h"
 #include "tools/picture_files.h"
@@ -404,6 +405,22 @@ constexpr CommandInfo kCommands[] = {
      .least = 1,
      .most = 1,
      .run = import_art},
+    {.name = "convert",
+     .synopsis = "endoom convert PICTURE -o SCREEN.bin [--cell-width 8|9]\n"
+                 "              [--fit contain|cover|stretch] [--aspect square|dos]\n"
+                 "              [--glyphs all|blocks|shades|half|ascii] [--dither none|diffuse]\n"
+                 "              [--region COL,ROW,W,H] [--onto SCREEN] [--force]",
+     .description = "a PNG, JPEG or GIF (its first frame), told by its content, as a 4000-byte\n"
+                    "screen: scaled in linear light to the screen's 720x400 pixels (640x400\n"
+                    "with 8-pixel cells), then each cell the glyph of the ROM font, the\n"
+                    "foreground (0-15) and the background (0-7) that text mode draws closest\n"
+                    "to it in OKLab; nothing blinks. Transparent pixels are black. With\n"
+                    "--region the picture fills just those cells, the rest from --onto's\n"
+                    "screen (blank without it). Files over 64 MiB, pictures over 16384\n"
+                    "pixels a side and damaged files are refused",
+     .least = 1,
+     .most = 1,
+     .run = convert},
     {.name = "text",
      .synopsis = "endoom text TEXT [-o OUT.bin] [--onto SCREEN.bin] [--at COL,ROW] [--font NAME|FILE]\n"
                  "           [--layout font|full|fitted] [--colour FG,BG] [--force]",

@@ -1,5 +1,5 @@
 // The commands of `endoom`: list, check, extract, insert, pack, show, export,
-// png, gif, import, text, fonts.
+// png, gif, import, convert, text, fonts.
 #pragma once
 #include <string>
 #include <vector>
@@ -22,7 +22,9 @@ struct Command {
   std::string row, bright;  // import's --row and --bright-backgrounds
   bool json = false;        // check: one JSON object a file
   bool has_font = false, has_layout = false, has_colour = false, has_onto = false, has_at = false;
-  std::string font, layout, colour, onto, at;  // text's big letters and where they go
+  std::string font, layout, colour, onto, at;  // text's big letters and where they go; convert's --onto too
+  bool has_fit = false, has_glyphs = false, has_dither = false, has_region = false;
+  std::string fit, glyphs, dither, region;  // convert's; --aspect is png's and gif's too
 };
 
 // A command as the usage text shows it, in the order it lists them.

@@ -87,6 +87,7 @@ const std::map<std::string, std::vector<std::string>> kOperands = {
     {"list", {"a.wad"}},   {"check", {"a.wad"}},   {"extract", {"a.wad"}}, {"insert", {"a.wad", "s.bin"}},
     {"pack", {"s.bin"}},   {"show", {"s.bin"}},    {"export", {"s.bin"}},
     {"png", {"s.bin"}},    {"gif", {"s.bin"}},     {"import", {"a.ans"}},
+    {"convert", {"a.png"}},
     {"text", {"HI"}},      {"fonts", {}},
 };
 
@@ -100,6 +101,7 @@ std::string good_value(const Option& option) {
   if (v == "N") return "1";
   if (v == "FG,BG") return "7,0";
   if (v == "COL,ROW") return "1,1";
+  if (v == "COL,ROW,W,H") return "1,1,80,25";
   if (v.find('|') != std::string::npos) return v.substr(0, v.find('|'));
   return "out.x";
 }

@@ -1,0 +1,98 @@
+// jpeglib.h needs size_t and FILE declared first.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <string>
+
+#include "picture/readers.h"
+
+namespace picture {
+namespace {
+
+// libjpeg's errors jump back here; its warnings (data cut short, a bad
+// code filled in with grey) are damage too, so they refuse the picture.
+struct Errors {
+  jpeg_error_mgr manager;
+  jmp_buf back;
+  char message[JMSG_LENGTH_MAX];
+  bool warned;
+};
+
+[[noreturn]] void on_error(j_common_ptr info) {
+  Errors* e = reinterpret_cast<Errors*>(info->err);
+  e->manager.format_message(info, e->message);
+  std::longjmp(e->back, 1);
+}
+
+void on_message(j_common_ptr info, int level) {
+  Errors* e = reinterpret_cast<Errors*>(info->err);
+  if (level < 0 && !e->warned) {
+    e->warned = true;
+    e->manager.format_message(info, e->message);
+  }
+}
+
+// Nothing in here may need a destructor: libjpeg leaves by longjmp. The
+// rows go into `out`, sized before the jump can come.
+bool decode(jpeg_decompress_struct& info, Errors& errors, const uint8_t* data, size_t size, Picture& out,
+            std::string& problem, std::vector<uint8_t>& row) {
+  if (setjmp(errors.back)) return false;
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  problem = size_problem(info.image_width, info.image_height);
+  if (!problem.empty()) return false;
+  bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&info);
+  out.width = static_cast<int>(info.output_width);
+  out.height = static_cast<int>(info.output_height);
+  const size_t width = info.output_width;
+  out.rgba.assign(width * info.output_height * 4, 255);
+  row.resize(width * static_cast<size_t>(info.output_components));
+  // Adobe's CMYK is stored inverted.
+  const bool inverted = info.saw_Adobe_marker;
+  while (info.output_scanline < info.output_height) {
+    uint8_t* to = out.rgba.data() + static_cast<size_t>(info.output_scanline) * width * 4;
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_read_scanlines(&info, rows, 1);
+    for (size_t x = 0; x < width; ++x) {
+      if (cmyk) {
+        int c = row[x * 4], m = row[x * 4 + 1], y = row[x * 4 + 2], k = row[x * 4 + 3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        to[x * 4] = static_cast<uint8_t>(c * k / 255);
+        to[x * 4 + 1] = static_cast<uint8_t>(m * k / 255);
+        to[x * 4 + 2] = static_cast<uint8_t>(y * k / 255);
+      } else {
+        to[x * 4] = row[x * 3];
+        to[x * 4 + 1] = row[x * 3 + 1];
+        to[x * 4 + 2] = row[x * 3 + 2];
+      }
+    }
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+std::string read_jpeg(const uint8_t* data, size_t size, Picture& out) {
+  jpeg_decompress_struct info;
+  Errors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = on_error;
+  errors.manager.emit_message = on_message;
+  std::string problem;
+  std::vector<uint8_t> row;
+  row.reserve(4 * kLargestSide);
+  bool ok = decode(info, errors, data, size, out, problem, row);
+  jpeg_destroy_decompress(&info);
+  if (!problem.empty()) return problem;
+  if (!ok) return std::string("damaged JPEG: ") + errors.message;
+  if (errors.warned) return std::string("damaged JPEG: ") + errors.message;
+  return "";
+}
+
+}  // namespace picture
