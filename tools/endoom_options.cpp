@@ -166,6 +166,7 @@ constexpr Option kOptions[] = {
      .commands = "text convert",
      .once = true,
      .names_a_file = true,
+     .family = "onto",
      .help = "with text the screen the letters are written into (and the\noutput without -o); with convert the screen the cells outside\n--region come from (blank)",
      .help_names_commands = true,
      .given = &Command::has_onto,
@@ -238,10 +239,16 @@ std::string either(const std::vector<const char*>& names) {
   return text;
 }
 
+// An option of no family is a family of its own.
+bool same_family(const Option& a, const Option& b) {
+  if (a.family == nullptr || b.family == nullptr) return &a == &b;
+  return std::strcmp(a.family, b.family) == 0;
+}
+
 std::string refusal(const Option& option, const std::string& command) {
   std::vector<const char*> refused;
   for (const Option& o : kOptions) {
-    if (std::strcmp(o.family, option.family) == 0 && !belongs(o, command)) refused.push_back(o.name);
+    if (same_family(o, option) && !belongs(o, command)) refused.push_back(o.name);
   }
   const Option* beside = option.why_not_beside ? option_named(option.why_not_beside) : nullptr;
   bool lacks = option.why_not && (!option.why_not_beside || (beside && belongs(*beside, command)));
