@@ -79,6 +79,8 @@ void start_up(FileName& file) {
 
 void print_load_failure(const char* name) {
   std::fprintf(pc::standard_output(), "\n\nPlease check file %s, I can't load it!\n", escaped(name).c_str());
+  // A picture says why.
+  if (const char* reason = load_failure_reason(); reason[0]) std::fprintf(pc::standard_output(), "(%s)\n", reason);
 }
 
 void restore_dos_screen() {

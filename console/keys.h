@@ -7,6 +7,7 @@
 constexpr int kScanAltR = 0x13;
 constexpr int kScanAltT = 0x14;
 constexpr int kScanAltY = 0x15;
+constexpr int kScanAltI = 0x17;
 constexpr int kScanAltP = 0x19;
 constexpr int kScanAltS = 0x1F;
 constexpr int kScanAltD = 0x20;

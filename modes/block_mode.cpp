@@ -75,6 +75,7 @@ void lift(const pc::ScreenRect& rect) {
   block.width = rect.right - rect.left + 1;
   block.height = rect.bottom - rect.top + 1;
   block.source = rect;
+  modes_state.last_selection = rect;
   mouse_hide();
   for (int r = 0; r < block.height; ++r) {
     for (int c = 0; c < block.width; ++c) block.cells[r * block.width + c] = cell_at(rect.left + c, rect.top + r);

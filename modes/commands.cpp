@@ -97,6 +97,20 @@ void back_to_text_editing(CommandPlace& place) { place.to_text_editing = true; }
 
 void foreground_picker(CommandPlace&) { pick_foreground(); }
 
+// Alt-I: a picture converted to the size of the last selection (the whole
+// screen before any) floats in block mode, to be stamped.
+void picture_block(CommandPlace& place) {
+  pc::ScreenRect r = modes_state.last_selection;
+  if (r.right < r.left) r = pc::kWholeScreen;
+  const int width = r.right - r.left + 1, height = r.bottom - r.top + 1;
+  std::vector<uint8_t> bytes;
+  if (!ask_picture(width, height, bytes)) return;
+  std::vector<Cell> cells(static_cast<size_t>(width * height));
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] = {bytes[i * 2], bytes[i * 2 + 1]};
+  float_cells(cells.data(), width, height);
+  enter(place, EditMode::Block);
+}
+
 // Alt-T: big letters in the current colours float in block mode, to be
 // stamped.
 void big_letters(CommandPlace& place) {
@@ -241,6 +255,9 @@ constexpr KeyCommand kCommands[] = {
      .description = "a larger brush for drawing mode (up to 5 cells square)", .beyond_online_help = true},
     {.scan = kScanAltComma, .run = smaller_brush, .where = Where::Both, .key_name = "Alt-comma",
      .description = "a smaller brush (down to one cell)", .beyond_online_help = true},
+    {.scan = kScanAltI, .run = picture_block, .where = Where::Both, .cursor_off = true, .key_name = "Alt-I",
+     .description = "a PNG, JPEG or GIF picture converted to the size of the last block selection, floating in block mode",
+     .beyond_online_help = true},
     {.scan = kScanAltT, .run = big_letters, .where = Where::Both, .cursor_off = true, .key_name = "Alt-T",
      .description = "big letters: a line of text in a FIGlet, TOIlet or TheDraw font, floating in block mode",
      .beyond_online_help = true},

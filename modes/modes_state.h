@@ -43,6 +43,9 @@ struct ModesState {
   // Single lines at start-up, then whatever Alt-R last stepped to.
   FrameStyle frame_style = FrameStyle::Single;
   LiftedBlock block;
+  // The rectangle block mode selected last, for the run: Alt-I converts a
+  // picture to its size. Empty (right < left) before the first.
+  pc::ScreenRect last_selection{1, 1, 0, 0};
   // T in block mode steps it; it lasts for the run.
   StampStyle stamp_style = StampStyle::Opaque;
   // The side of the square drawing mode paints, 1 to 5 cells (in

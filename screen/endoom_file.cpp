@@ -29,6 +29,8 @@ namespace {
 
 int no_screen_found = 0;
 std::string loaded_as;
+// Why the last load of a picture failed; empty for any other failure.
+std::string picture_failure;
 
 // What a name holds, as loading and saving see it.
 enum class Held { Nothing, Picture, Wad, Refused };
@@ -93,15 +95,27 @@ bool import_art_file(const Contents& c, const char* path, ScreenImage& buffer) {
   return true;
 }
 
-// A PNG, JPEG or GIF, read whole and converted with the defaults; false
-// when it is too large or can't be read.
+// A PNG, JPEG or GIF, read whole and converted with the defaults into
+// columns x rows cells; the reason when it is too large or can't be read.
+std::string convert_picture_cells(const Contents& c, int columns, int rows, std::vector<uint8_t>& cells) {
+  if (c.file.size > picture::kLargestFile) return "the file is over 64 MiB, too large for a picture";
+  try {
+    std::vector<uint8_t> bytes(static_cast<size_t>(c.file.size));
+    if (!wad::read_at(c.file.fd, 0, bytes.data(), bytes.size())) return std::strerror(errno);
+    picture::Converted converted = picture::convert_picture_file(bytes.data(), bytes.size(), columns, rows, {});
+    if (!converted.error.empty()) return converted.error;
+    cells = std::move(converted.cells);
+  } catch (const std::bad_alloc&) {
+    return "not enough memory for the picture";
+  }
+  return "";
+}
+
 bool convert_picture_file(const Contents& c, ScreenImage& buffer) {
-  if (c.file.size > picture::kLargestFile) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(c.file.size));
-  if (!wad::read_at(c.file.fd, 0, bytes.data(), bytes.size())) return false;
-  picture::Converted converted = picture::convert_picture_file(bytes.data(), bytes.size(), 80, 25, {});
-  if (!converted.error.empty() || converted.cells.size() != sizeof buffer) return false;
-  std::memcpy(buffer, converted.cells.data(), sizeof buffer);
+  std::vector<uint8_t> cells;
+  picture_failure = convert_picture_cells(c, 80, 25, cells);
+  if (!picture_failure.empty() || cells.size() != sizeof buffer) return false;
+  std::memcpy(buffer, cells.data(), sizeof buffer);
   return true;
 }
 
@@ -139,8 +153,20 @@ int load_found_no_screen() { return no_screen_found; }
 
 const char* loaded_name() { return loaded_as.c_str(); }
 
+const char* load_failure_reason() { return picture_failure.c_str(); }
+
+std::string picture_cells(const char* path, int columns, int rows, std::vector<uint8_t>& cells) {
+  Contents c;
+  examine(path, c);
+  if (c.held == Held::Nothing) return "there is no such file";
+  if (c.held != Held::Picture || picture::kind_of(c.start, c.file.size) == picture::Kind::None)
+    return c.file.fd < 0 ? "the file can't be opened" : "not a PNG, JPEG or GIF picture";
+  return convert_picture_cells(c, columns, rows, cells);
+}
+
 int load_image(const char* path) {
   no_screen_found = 0;
+  picture_failure.clear();
   // A short file fills the image from the top-left; the rest is character
   // 0 on attribute 0.
   ScreenImage buffer = {};
@@ -170,11 +196,7 @@ int load_image(const char* path) {
     if (drawn) {
       name = screen_name_for(path);
       if (!FileName::fits(name.c_str())) return 0;
-      try {
-        if (!convert_picture_file(c, buffer)) return 0;
-      } catch (const std::bad_alloc&) {
-        return 0;
-      }
+      if (!convert_picture_file(c, buffer)) return 0;
     } else if (art == 0) {
       std::memcpy(buffer, c.start, sizeof buffer);
     } else {

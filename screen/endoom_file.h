@@ -1,12 +1,21 @@
 // The ENDOOM file: a bare 4000-byte image of the screen, or the text-screen
 // lump of a WAD.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
 
 // 1 when the file was read and put on the screen, 0 otherwise (screen unchanged).
 // Text-mode art (the XBin mark, a SAUCE record, or a name ending in .ans or
 // .xb) is imported: 25 rows of 80 columns from its top-left. A PNG, JPEG or
 // GIF (told by its content) is converted with the defaults.
 int load_image(const char* path);
+// Why the last load_image of a picture failed (it can't be read, it is
+// damaged, too large); empty when the last load failed otherwise.
+const char* load_failure_reason();
+// The PNG, JPEG or GIF at path converted with the defaults into columns x
+// rows cells, glyph then attribute; empty when made, otherwise the reason.
+std::string picture_cells(const char* path, int columns, int rows, std::vector<uint8_t>& cells);
 // The name the document goes under after the last load that succeeded: the
 // path itself, or for art the art's name with .bin in place of its ending,
 // so that the art is never written over. It fits a FileName.

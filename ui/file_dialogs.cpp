@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "mouse/mouse.h"
@@ -15,6 +16,7 @@
 #include "ui/file_names.h"
 #include "ui/line_input.h"
 #include "ui/overwrite_question.h"
+#include "ui/ui_state.h"
 #include "ui/window_frame.h"
 #include "ui/windows.h"
 
@@ -74,15 +76,32 @@ void show_message(const std::string& text) {
   mouse_hide();
 }
 
+constexpr const char* kNotLoaded = "loaded";
+constexpr const char* kNotSaved = "saved";
+
 void report(const char* failed, const std::string& shown) {
   show_message("The file " + printable(shown) + " could not be " + failed + "!");
+}
+
+// A reason as a sentence of its own.
+std::string sentence(std::string reason) {
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+  return reason + ".";
+}
+
+// A load that failed; a picture that could not be read says why.
+void report_load(const std::string& shown) {
+  const std::string reason = load_failure_reason();
+  if (reason.empty()) {
+    report(kNotLoaded, shown);
+  } else {
+    show_message("The file " + printable(shown) + " could not be loaded! " + sentence(reason));
+  }
 }
 
 // Another program held the file's write lock all the while this one waited.
 void report_busy(const std::string& shown) { show_message(printable(shown) + " is being written by another program"); }
 
-constexpr const char* kNotLoaded = "loaded";
-constexpr const char* kNotSaved = "saved";
 
 // Writes the document under path, unless the file changed on disk since this
 // editor read or wrote it and the user keeps that version. A failed save is
@@ -155,10 +174,43 @@ void load_dialog(FileName& name) {
     close_frame_keeping_screen(frame);
     name.set_name(loaded_name());
   } else {
-    report(kNotLoaded, typed);
+    report_load(typed);
     put_back_frame(frame);
   }
   close_dialog();
+}
+
+bool ask_picture(int columns, int rows, std::vector<uint8_t>& cells) {
+  WindowFrame frame;
+  char typed[kNameLength + 1] = "";
+  std::string& last = ui_state.last_picture;
+  int first = open_dialog({"Convert a picture", "Picture:", 7}, last.c_str(), frame);
+  bool typed_first = char_paste_state() == 0;
+  std::string path, shown;
+  if (first == 13 && typed_first && !last.empty()) {
+    path = last;
+    shown = shown_name(last.c_str());
+  } else if (first == 27 && typed_first) {
+    // Cancelled.
+  } else if (type_name(first, typed) >= 0 && typed[0]) {
+    shown = typed;
+    if (!typed_name_path(typed, path)) {
+      put_back_frame(frame);
+      report(kNotLoaded, typed);
+      close_dialog();
+      return false;
+    }
+  }
+  put_back_frame(frame);
+  bool made = false;
+  if (!path.empty()) {
+    last = path;
+    const std::string reason = picture_cells(path.c_str(), columns, rows, cells);
+    made = reason.empty();
+    if (!made) show_message("The picture " + printable(shown) + " could not be converted! " + sentence(reason));
+  }
+  close_dialog();
+  return made;
 }
 
 void save_dialog(FileName& name) {

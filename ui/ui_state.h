@@ -16,6 +16,8 @@ struct UiState {
   std::vector<letters::FontInfo> fonts;
   int big_letters_font = 0;
   std::string big_letters_text;
+  // The picture Alt-I converted last, which its window offers again.
+  std::string last_picture;
 
   void reset();
 };

@@ -221,7 +221,7 @@ TEST(NewKeys, KeysWithoutACommandStillDoNothing) {
       {"F12", 0x8600},     {"Ctrl-Home", 0x7700}, {"Ctrl-End", 0x7500},  {"Ctrl-PgUp", 0x8400},
       {"Ctrl-PgDn", 0x7600},
   };
-  for (char letter : std::string("aeijkoquwx")) keys.push_back({std::string("Alt-") + letter, alt(letter)});
+  for (char letter : std::string("aejkoquwx")) keys.push_back({std::string("Alt-") + letter, alt(letter)});
   for (const auto& [name, word] : keys) {
     SCOPED_TRACE(name);
     WorkDir dir;
