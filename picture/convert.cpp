@@ -28,16 +28,18 @@ void shown_mean(const CellChoice& c, int width, float out[3]) {
   for (int k = 0; k < 3; ++k) out[k] = fg[k] * share + bg[k] * (1 - share);
 }
 
-}  // namespace
-
-std::vector<uint8_t> convert_picture(const Picture& picture, int columns, int rows, const ConvertOptions& options) {
-  columns = std::clamp(columns, 1, vga::kTextColumns);
-  rows = std::clamp(rows, 1, vga::kTextRows);
+// The block's frame of pixels, the picture to be scaled into it.
+PictureScaler scaler_for(int columns, int rows, const ConvertOptions& options) {
   const int width = options.cell_width == 8 ? 8 : 9;
   // Under Dos the whole screen, 80 cells by 25, shows 4:3.
   const double pixel_aspect =
       options.aspect == Aspect::Dos ? (4.0 / 3.0) * (25.0 * kCellHeight) / (80.0 * width) : 1.0;
-  const LinearFrame frame = scale_picture(picture, columns * width, rows * kCellHeight, options.fit, pixel_aspect);
+  return PictureScaler(columns * width, rows * kCellHeight, options.fit, pixel_aspect);
+}
+
+// Each cell of the frame the glyph and colours that draw closest to it.
+std::vector<uint8_t> cells_of(const LinearFrame& frame, int columns, int rows, const ConvertOptions& options) {
+  const int width = options.cell_width == 8 ? 8 : 9;
   const CellMatcher matcher(width, glyphs_of(options.glyphs));
   const bool diffuse = options.dither == Dither::Diffuse;
 
@@ -85,15 +87,31 @@ std::vector<uint8_t> convert_picture(const Picture& picture, int columns, int ro
   return cells;
 }
 
+}  // namespace
+
+std::vector<uint8_t> convert_picture(const Picture& picture, int columns, int rows, const ConvertOptions& options) {
+  columns = std::clamp(columns, 1, vga::kTextColumns);
+  rows = std::clamp(rows, 1, vga::kTextRows);
+  PictureScaler scaler = scaler_for(columns, rows, options);
+  scaler.begin(picture.width, picture.height);
+  if (picture.width >= 1 && picture.height >= 1) {
+    const size_t stride = static_cast<size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y) scaler.row(picture.rgba.data() + stride * static_cast<size_t>(y));
+  }
+  return cells_of(scaler.frame(), columns, rows, options);
+}
+
 Converted convert_picture_file(const uint8_t* data, size_t size, int columns, int rows, const ConvertOptions& options) {
   Converted out;
-  Read read = read_picture(data, size);
-  if (!read.error.empty()) {
-    out.error = read.error;
-    return out;
-  }
+  columns = std::clamp(columns, 1, vga::kTextColumns);
+  rows = std::clamp(rows, 1, vga::kTextRows);
   try {
-    out.cells = convert_picture(read.picture, columns, rows, options);
+    // The picture's rows go straight into the scaler: what is held is the
+    // block's frame and a row, whatever the picture's size.
+    PictureScaler scaler = scaler_for(columns, rows, options);
+    out.error = decode_picture(data, size, scaler);
+    if (!out.error.empty()) return out;
+    out.cells = cells_of(scaler.frame(), columns, rows, options);
   } catch (const std::bad_alloc&) {
     out.error = "not enough memory for the picture";
   }

@@ -28,9 +28,9 @@ std::string damaged(int code) {
   return std::string("damaged GIF: ") + (why ? why : "unreadable");
 }
 
-// The first frame on the logical screen; outside it, and where the frame
-// is transparent, the pixels are transparent.
-std::string first_frame(GifFileType* gif, Picture& out) {
+// The first frame on the logical screen, a row at a time; outside it, and
+// where the frame is transparent, the pixels are transparent.
+std::string first_frame(GifFileType* gif, RowSink& out) {
   int transparent = -1;
   for (;;) {
     GifRecordType type;
@@ -56,30 +56,57 @@ std::string first_frame(GifFileType* gif, Picture& out) {
     if (!problem.empty()) return problem;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map) return "damaged GIF: no colour table";
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
-    // Interlaced rows come every 8th from 0, every 8th from 4, every 4th
-    // from 2, every 2nd from 1.
-    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-    const int passes = d.Interlace ? 4 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-      const int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
-      for (int y = start; y < d.Height; y += step) {
-        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
-        long long row = static_cast<long long>(d.Top) + y;
-        if (row >= height) continue;
-        uint8_t* to = out.rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(width) * 4;
+    out.begin(static_cast<int>(width), static_cast<int>(height));
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * 4);
+    // The screen row `row` from the frame's line of indices (none: outside the frame).
+    auto give = [&](long long row, const GifPixelType* line) {
+      std::fill(rgba.begin(), rgba.end(), uint8_t{0});
+      const long long y = row - d.Top;
+      if (line && y >= 0 && y < d.Height) {
         for (int x = 0; x < d.Width; ++x) {
           long long col = static_cast<long long>(d.Left) + x;
-          int index = line[static_cast<size_t>(x)];
+          int index = line[x];
           if (col >= width || index == transparent || index >= map->ColorCount) continue;
           const GifColorType& c = map->Colors[index];
-          uint8_t* p = to + static_cast<size_t>(col) * 4;
+          uint8_t* p = rgba.data() + static_cast<size_t>(col) * 4;
           p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue, p[3] = 255;
         }
       }
+      out.row(rgba.data());
+    };
+    if (!d.Interlace) {
+      std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
+      for (long long row = 0; row < height; ++row) {
+        const long long y = row - d.Top;
+        if (y < 0 || y >= d.Height) {
+          give(row, nullptr);
+          continue;
+        }
+        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
+        give(row, line.data());
+      }
+      // The frame's lines below the screen are read all the same: damage there is damage.
+      for (long long y = height - d.Top; y < d.Height; ++y) {
+        if (y < 0) continue;
+        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
+      }
+      return "";
+    }
+    // Interlaced lines come every 8th from 0, every 8th from 4, every 4th
+    // from 2, every 2nd from 1: they are kept, a byte a pixel, each taken
+    // when its line comes, and given in order at the end.
+    std::vector<std::vector<GifPixelType>> lines(static_cast<size_t>(d.Height));
+    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+      for (int y = kStart[pass]; y < d.Height; y += kStep[pass]) {
+        std::vector<GifPixelType>& line = lines[static_cast<size_t>(y)];
+        line.resize(static_cast<size_t>(d.Width));
+        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
+      }
+    }
+    for (long long row = 0; row < height; ++row) {
+      const long long y = row - d.Top;
+      give(row, y >= 0 && y < d.Height ? lines[static_cast<size_t>(y)].data() : nullptr);
     }
     return "";
   }
@@ -87,7 +114,7 @@ std::string first_frame(GifFileType* gif, Picture& out) {
 
 }  // namespace
 
-std::string read_gif(const uint8_t* data, size_t size, Picture& out) {
+std::string read_gif(const uint8_t* data, size_t size, RowSink& out) {
   Source source{data, size, 0};
   int error = 0;
   GifFileType* gif = DGifOpen(&source, read_bytes, &error);

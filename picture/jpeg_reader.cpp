@@ -34,10 +34,10 @@ void on_message(j_common_ptr info, int level) {
   }
 }
 
-// Nothing in here may need a destructor: libjpeg leaves by longjmp. The
-// rows go into `out`, sized before the jump can come.
-bool decode(jpeg_decompress_struct& info, Errors& errors, const uint8_t* data, size_t size, Picture& out,
-            std::string& problem, std::vector<uint8_t>& row) {
+// Nothing in here may need a destructor: libjpeg leaves by longjmp. Each
+// row goes to the sink as it is decoded.
+bool decode(jpeg_decompress_struct& info, Errors& errors, const uint8_t* data, size_t size, RowSink& sink,
+            std::string& problem, std::vector<uint8_t>& row, std::vector<uint8_t>& rgba) {
   if (setjmp(errors.back)) return false;
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
@@ -47,17 +47,18 @@ bool decode(jpeg_decompress_struct& info, Errors& errors, const uint8_t* data, s
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
-  out.width = static_cast<int>(info.output_width);
-  out.height = static_cast<int>(info.output_height);
   const size_t width = info.output_width;
-  out.rgba.assign(width * info.output_height * 4, 255);
+  sink.begin(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  rgba.assign(width * 4, 255);
   row.resize(width * static_cast<size_t>(info.output_components));
   // Adobe's CMYK is stored inverted.
   const bool inverted = info.saw_Adobe_marker;
   while (info.output_scanline < info.output_height) {
-    uint8_t* to = out.rgba.data() + static_cast<size_t>(info.output_scanline) * width * 4;
+    uint8_t* to = rgba.data();
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(&info, rows, 1);
+    // Damage refuses the picture: the rest of it need not be decoded.
+    if (errors.warned) return true;
     for (size_t x = 0; x < width; ++x) {
       if (cmyk) {
         int c = row[x * 4], m = row[x * 4 + 1], y = row[x * 4 + 2], k = row[x * 4 + 3];
@@ -71,6 +72,7 @@ bool decode(jpeg_decompress_struct& info, Errors& errors, const uint8_t* data, s
         to[x * 4 + 2] = row[x * 3 + 2];
       }
     }
+    sink.row(to);
   }
   jpeg_finish_decompress(&info);
   return true;
@@ -78,16 +80,23 @@ bool decode(jpeg_decompress_struct& info, Errors& errors, const uint8_t* data, s
 
 }  // namespace
 
-std::string read_jpeg(const uint8_t* data, size_t size, Picture& out) {
+std::string read_jpeg(const uint8_t* data, size_t size, RowSink& sink) {
   jpeg_decompress_struct info;
   Errors errors{};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = on_error;
   errors.manager.emit_message = on_message;
   std::string problem;
-  std::vector<uint8_t> row;
+  std::vector<uint8_t> row, rgba;
   row.reserve(4 * kLargestSide);
-  bool ok = decode(info, errors, data, size, out, problem, row);
+  rgba.reserve(4 * kLargestSide);
+  bool ok = false;
+  try {
+    ok = decode(info, errors, data, size, sink, problem, row, rgba);
+  } catch (...) {
+    jpeg_destroy_decompress(&info);
+    throw;
+  }
   jpeg_destroy_decompress(&info);
   if (!problem.empty()) return problem;
   if (!ok) return std::string("damaged JPEG: ") + errors.message;

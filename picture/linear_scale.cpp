@@ -6,19 +6,12 @@
 #include "picture/oklab.h"
 
 namespace picture {
-namespace {
-
-struct Tap {
-  int from;  // the source pixel
-  int to;    // the frame pixel
-  float weight;
-};
 
 // The source span [start, start + length) spread over `count` frame pixels.
 // Shrinking, each frame pixel takes the source pixels it overlaps, weighted
 // by the overlap (their mean); growing, it takes the two nearest source
 // pixels, weighted by distance, so that edges do not turn into steps.
-std::vector<Tap> taps(double start, double length, int count, int source_size) {
+std::vector<PictureScaler::Tap> PictureScaler::taps(double start, double length, int count, int source_size) {
   std::vector<Tap> out;
   const double step = length / count;
   for (int i = 0; i < count; ++i) {
@@ -46,68 +39,84 @@ std::vector<Tap> taps(double start, double length, int count, int source_size) {
   return out;
 }
 
-}  // namespace
+PictureScaler::PictureScaler(int width, int height, Fit fit, double pixel_aspect) : fit_(fit), pixel_aspect_(pixel_aspect) {
+  frame_.width = width;
+  frame_.height = height;
+  frame_.rgb.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 3, 0.0f);
+}
 
-LinearFrame scale_picture(const Picture& picture, int width, int height, Fit fit, double pixel_aspect) {
-  LinearFrame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0.0f);
-  if (picture.width < 1 || picture.height < 1 || width < 1 || height < 1) return frame;
+void PictureScaler::begin(int picture_width, int picture_height) {
+  const int width = frame_.width, height = frame_.height;
+  picture_width_ = picture_width;
+  next_row_ = 0;
+  next_tap_ = 0;
+  across_.clear();
+  down_.clear();
+  if (picture_width < 1 || picture_height < 1 || width < 1 || height < 1) return;
 
   // Where the picture goes in the frame, and which part of it is taken.
-  const double picture_aspect = static_cast<double>(picture.width) / picture.height;
-  const double frame_aspect = width * pixel_aspect / height;
-  double sx = 0, sy = 0, sw = picture.width, sh = picture.height;
+  const double picture_aspect = static_cast<double>(picture_width) / picture_height;
+  const double frame_aspect = width * pixel_aspect_ / height;
+  double sx = 0, sy = 0, sw = picture_width, sh = picture_height;
   int dx = 0, dy = 0, dw = width, dh = height;
-  if (fit == Fit::Contain) {
+  if (fit_ == Fit::Contain) {
     if (picture_aspect > frame_aspect) {
-      dh = std::clamp(static_cast<int>(std::lround(width * pixel_aspect / picture_aspect)), 1, height);
+      dh = std::clamp(static_cast<int>(std::lround(width * pixel_aspect_ / picture_aspect)), 1, height);
       dy = (height - dh) / 2;
     } else {
-      dw = std::clamp(static_cast<int>(std::lround(height * picture_aspect / pixel_aspect)), 1, width);
+      dw = std::clamp(static_cast<int>(std::lround(height * picture_aspect / pixel_aspect_)), 1, width);
       dx = (width - dw) / 2;
     }
-  } else if (fit == Fit::Cover) {
+  } else if (fit_ == Fit::Cover) {
     if (picture_aspect > frame_aspect) {
-      sw = picture.height * frame_aspect;
-      sx = (picture.width - sw) / 2;
+      sw = picture_height * frame_aspect;
+      sx = (picture_width - sw) / 2;
     } else {
-      sh = picture.width / frame_aspect;
-      sy = (picture.height - sh) / 2;
+      sh = picture_width / frame_aspect;
+      sy = (picture_height - sh) / 2;
     }
   }
-
-  const std::vector<Tap> across = taps(sx, sw, dw, picture.width);
-  std::vector<Tap> down = taps(sy, sh, dh, picture.height);
+  dx_ = dx, dy_ = dy, dw_ = dw;
+  across_ = taps(sx, sw, dw, picture_width);
+  down_ = taps(sy, sh, dh, picture_height);
   // Source rows in order, each spread across once and then added to the
   // frame rows it falls in.
-  std::stable_sort(down.begin(), down.end(), [](const Tap& a, const Tap& b) { return a.from < b.from; });
-  std::vector<float> light(static_cast<size_t>(picture.width) * 3);
-  std::vector<float> row(static_cast<size_t>(dw) * 3);
-  int converted = -1;
-  for (const Tap& d : down) {
-    if (d.from != converted) {
-      converted = d.from;
-      const uint8_t* p = picture.rgba.data() + static_cast<size_t>(d.from) * static_cast<size_t>(picture.width) * 4;
-      // Only the columns taken are converted.
-      int first = across.front().from, last = across.back().from;
-      for (int x = first; x <= last; ++x) {
-        const uint8_t* q = p + static_cast<size_t>(x) * 4;
-        float alpha = q[3] / 255.0f;
-        for (int k = 0; k < 3; ++k) light[static_cast<size_t>(x) * 3 + k] = linear_of(q[k]) * alpha;
-      }
-      std::fill(row.begin(), row.end(), 0.0f);
-      for (const Tap& a : across) {
-        const float* s = &light[static_cast<size_t>(a.from) * 3];
-        float* t = &row[static_cast<size_t>(a.to) * 3];
-        t[0] += s[0] * a.weight, t[1] += s[1] * a.weight, t[2] += s[2] * a.weight;
-      }
-    }
-    float* to = frame.rgb.data() + (static_cast<size_t>(dy + d.to) * static_cast<size_t>(width) + dx) * 3;
-    for (size_t i = 0; i < row.size(); ++i) to[i] += row[i] * d.weight;
+  std::stable_sort(down_.begin(), down_.end(), [](const Tap& a, const Tap& b) { return a.from < b.from; });
+  light_.assign(static_cast<size_t>(picture_width) * 3, 0.0f);
+  row_.assign(static_cast<size_t>(dw) * 3, 0.0f);
+}
+
+void PictureScaler::row(const uint8_t* rgba) {
+  const int y = next_row_++;
+  if (next_tap_ >= down_.size() || down_[next_tap_].from != y) return;
+  // Only the columns taken are converted.
+  const int first = across_.front().from, last = across_.back().from;
+  for (int x = first; x <= last; ++x) {
+    const uint8_t* q = rgba + static_cast<size_t>(x) * 4;
+    float alpha = q[3] / 255.0f;
+    for (int k = 0; k < 3; ++k) light_[static_cast<size_t>(x) * 3 + k] = linear_of(q[k]) * alpha;
   }
-  return frame;
+  std::fill(row_.begin(), row_.end(), 0.0f);
+  for (const Tap& a : across_) {
+    const float* s = &light_[static_cast<size_t>(a.from) * 3];
+    float* t = &row_[static_cast<size_t>(a.to) * 3];
+    t[0] += s[0] * a.weight, t[1] += s[1] * a.weight, t[2] += s[2] * a.weight;
+  }
+  for (; next_tap_ < down_.size() && down_[next_tap_].from == y; ++next_tap_) {
+    const Tap& d = down_[next_tap_];
+    float* to = frame_.rgb.data() + (static_cast<size_t>(dy_ + d.to) * static_cast<size_t>(frame_.width) + dx_) * 3;
+    for (size_t i = 0; i < row_.size(); ++i) to[i] += row_[i] * d.weight;
+  }
+}
+
+LinearFrame scale_picture(const Picture& picture, int width, int height, Fit fit, double pixel_aspect) {
+  PictureScaler scaler(width, height, fit, pixel_aspect);
+  scaler.begin(picture.width, picture.height);
+  if (picture.width >= 1 && picture.height >= 1) {
+    const size_t stride = static_cast<size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y) scaler.row(picture.rgba.data() + stride * static_cast<size_t>(y));
+  }
+  return scaler.frame();
 }
 
 }  // namespace picture

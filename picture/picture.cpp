@@ -35,23 +35,43 @@ std::string size_problem(long long width, long long height) {
   return "";
 }
 
-Read read_picture(const uint8_t* data, size_t size) {
-  Read r;
-  if (size > kLargestFile) {
-    r.error = "the file is over 64 MiB, too large for a picture";
-    return r;
-  }
-  Kind kind = kind_of(data, size);
+std::string decode_picture(const uint8_t* data, size_t size, RowSink& sink) {
+  if (size > kLargestFile) return "the file is over 64 MiB, too large for a picture";
   try {
-    switch (kind) {
-      case Kind::Png: r.error = read_png(data, size, r.picture); break;
-      case Kind::Jpeg: r.error = read_jpeg(data, size, r.picture); break;
-      case Kind::Gif: r.error = read_gif(data, size, r.picture); break;
-      case Kind::None: r.error = "not a PNG, JPEG or GIF picture"; break;
+    switch (kind_of(data, size)) {
+      case Kind::Png: return read_png(data, size, sink);
+      case Kind::Jpeg: return read_jpeg(data, size, sink);
+      case Kind::Gif: return read_gif(data, size, sink);
+      case Kind::None: break;
     }
   } catch (const std::bad_alloc&) {
-    r.error = "not enough memory for the picture";
+    return "not enough memory for the picture";
   }
+  return "not a PNG, JPEG or GIF picture";
+}
+
+namespace {
+
+// The rows kept one after another, for those who want the whole picture.
+class WholePicture : public RowSink {
+ public:
+  explicit WholePicture(Picture& to) : to_(to) {}
+  void begin(int width, int height) override {
+    to_.width = width, to_.height = height;
+    to_.rgba.clear();  // grown as rows come: a damaged file fails before the whole is taken
+  }
+  void row(const uint8_t* rgba) override { to_.rgba.insert(to_.rgba.end(), rgba, rgba + static_cast<size_t>(to_.width) * 4); }
+
+ private:
+  Picture& to_;
+};
+
+}  // namespace
+
+Read read_picture(const uint8_t* data, size_t size) {
+  Read r;
+  WholePicture whole(r.picture);
+  r.error = decode_picture(data, size, whole);
   if (!r.error.empty()) r.picture = {};
   return r;
 }

@@ -27,6 +27,20 @@ enum class Kind : uint8_t { None, Png, Jpeg, Gif };
 Kind kind_of(const uint8_t* data, uint64_t file_size);
 const char* kind_name(Kind kind);
 
+// Where a reader puts a picture as it decodes it: its size, once known and
+// within the limits, then its rows from the top, each width x 4 bytes of
+// RGBA. Nothing of the picture needs to be kept whole.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void begin(int width, int height) = 0;
+  virtual void row(const uint8_t* rgba) = 0;
+};
+
+// The picture's rows into the sink, in order; the error, or empty when every
+// row was given. A sink given part of a picture must be thrown away.
+std::string decode_picture(const uint8_t* data, size_t size, RowSink& sink);
+
 struct Read {
   std::string error;  // empty when the picture was read whole
   Picture picture;

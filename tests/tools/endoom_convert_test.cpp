@@ -152,6 +152,85 @@ TEST_F(EndoomConvert, ACmykJpegShowsItsColours) {
   }
 }
 
+// A small file whose header claims 16384x16384 pixels, its data that of a
+// much smaller picture.
+struct HugeClaim {
+  const char* name;
+  const char* file;
+  std::string message;
+  friend void PrintTo(const HugeClaim& c, std::ostream* os) { *os << c.name; }
+};
+
+void put_be16(Bytes& b, size_t at, unsigned v) { b[at] = static_cast<uint8_t>(v >> 8), b[at + 1] = static_cast<uint8_t>(v); }
+
+Bytes claiming_png(bool interlaced) {
+  Bytes b = support::png_of(support::solid(3, 3, 0x336699));
+  for (size_t at : {16u, 20u}) b[at] = 0, b[at + 1] = 0, put_be16(b, at + 2, 16384);
+  b[28] = interlaced ? 1 : 0;
+  uint32_t crc = 0xFFFFFFFF;  // the header's checksum, over its type and data
+  for (size_t i = 12; i < 29; ++i) {
+    crc ^= b[i];
+    for (int k = 0; k < 8; ++k) crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  crc ^= 0xFFFFFFFF;
+  for (size_t i = 0; i < 4; ++i) b[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  return b;
+}
+
+Bytes claiming_gif(bool interlaced) {
+  Bytes b = support::gif_of({support::solid(3, 3, 0x336699)});
+  b[6] = 0x00, b[7] = 0x40, b[8] = 0x00, b[9] = 0x40;
+  size_t at = 13 + ((b[10] & 0x80) ? 3u << ((b[10] & 7) + 1) : 0);
+  while (at < b.size() && b[at] == 0x21) {  // extensions before the frame
+    at += 2;
+    while (b[at]) at += b[at] + 1u;
+    ++at;
+  }
+  EXPECT_EQ(b[at], 0x2C);
+  b[at + 5] = 0x00, b[at + 6] = 0x40, b[at + 7] = 0x00, b[at + 8] = 0x40;
+  if (interlaced) b[at + 9] |= 0x40;
+  return b;
+}
+
+Bytes claiming_jpeg() {
+  Bytes b = support::jpeg_of(support::solid(16, 16, 0x336699), 90);
+  for (size_t at = 2; at + 8 < b.size(); ++at)
+    if (b[at] == 0xFF && b[at + 1] == 0xC0) {
+      put_be16(b, at + 5, 16384), put_be16(b, at + 7, 16384);
+      break;
+    }
+  return b;
+}
+
+class HugeClaims : public EndoomConvert, public ::testing::WithParamInterface<HugeClaim> {};
+
+// Refused for its damage, in the memory of a small picture: decoded a row
+// at a time, a picture claiming 1 GiB of pixels never asks for it.
+TEST_P(HugeClaims, AreRefusedAsDamagedWithinAFewHundredMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#endif
+  const HugeClaim& c = GetParam();
+  const std::string name = c.file;
+  if (name == "plain.png" || name == "interlaced.png") write_file(dir.file(c.file), claiming_png(name == "interlaced.png"));
+  if (name == "plain.gif" || name == "interlaced.gif") write_file(dir.file(c.file), claiming_gif(name == "interlaced.gif"));
+  if (name == "claim.jpg") write_file(dir.file(c.file), claiming_jpeg());
+  Result r = run_program({"/usr/bin/prlimit", "--as=314572800", ENDOOM_BINARY, "convert", c.file, "-o", "new.bin"}, here);
+  EXPECT_EQ(r.status, kFiles) << r.err;
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("memory"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.file("new.bin")));
+  EXPECT_LT(r.max_rss_kb, 200 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, HugeClaims,
+                         ::testing::Values(HugeClaim{"Png", "plain.png", "'plain.png': damaged PNG"},
+                                           HugeClaim{"InterlacedPng", "interlaced.png", "'interlaced.png': damaged PNG"},
+                                           HugeClaim{"Gif", "plain.gif", "'plain.gif': damaged GIF"},
+                                           HugeClaim{"InterlacedGif", "interlaced.gif", "'interlaced.gif': damaged GIF"},
+                                           HugeClaim{"Jpeg", "claim.jpg", "'claim.jpg': damaged JPEG"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 class ConvertRefusals : public EndoomConvert, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(ConvertRefusals, WriteNothing) {
