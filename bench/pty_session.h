@@ -49,6 +49,11 @@ class Session {
   // Waits until marker appears at or after `from` in what has arrived, and
   // returns the time of the read that brought its last byte.
   std::optional<Clock::time_point> wait_for(std::string_view marker, size_t from, std::chrono::milliseconds patience);
+  // Waits until more than `from` bytes have arrived; the time of the read
+  // that brought the first of them.
+  std::optional<Clock::time_point> wait_past(size_t from, std::chrono::milliseconds patience) {
+    return wait_for("", from + 1, patience);
+  }
   // Waits until nothing arrives for `quiet`; returns the time of the last
   // read that brought bytes, this wait's or an earlier one's (nullopt when
   // none ever came).

@@ -460,26 +460,46 @@ void measure_stamps(const Config& c, FillStamp& r) {
 
 // ---- a half-block stroke ----------------------------------------------------------
 
+// One pointer reading of a stroke: its answer read until quiet. A small
+// frame goes out bare, without the synchronized-update marks, as one write:
+// such an answer counts as one frame.
+void measure_reading(Session& s, std::string_view input, Measured& m) {
+  s.take();
+  auto sent = s.send(input);
+  auto first = s.wait_past(0, kPatience);
+  auto last = s.wait_quiet(kQuiet, kPatience);
+  std::string answer = s.take();
+  if (first && last) m.frame_us.push_back(micros(*last - sent));
+  Breakdown b = bench::analyse(answer);
+  size_t marked = bench::count(answer, bench::kFrameOpen);
+  m.bytes.push_back(answer.size());
+  m.frames.push_back(marked > 0 ? marked : answer.empty() ? 0 : 1);
+  m.glyphs.push_back(b.glyphs);
+  m.total += b;
+}
+
 // Half-block mode (Alt-D), the brush at size 5 (Alt-period four times), the
-// mirror on both (Alt-M three times); one stroke on an empty screen from
-// (1,1) along every other row, back and forth, to row 13: with its three
-// images it paints the whole screen. Each pointer reading is measured.
+// mirror on both (Alt-M three times); one stroke on an empty screen over the
+// top-left quarter, from (3,1) to (38,1) and back along every other row to
+// row 13 (the square, 5 cells wide, reaches from column 1 to 40): with its
+// three images it paints the whole screen, and every reading paints dots not
+// painted yet. Each pointer reading is measured.
 Measured half_block_stroke(const Config& c) {
   Measured m;
   auto s = spawn_ours(c, "vellumix half-block stroke");
   past_banner(*s);
   s->send("\x1b" "d" "\x1b." "\x1b." "\x1b." "\x1b." "\x1b" "m" "\x1b" "m" "\x1b" "m");
   settle(*s, 100ms);
-  s->send(press_at(1, 1));
+  s->send(press_at(3, 1));
   settle(*s, 50ms);
   for (int row = 1; row <= 13; row += 2) {
-    for (int k = 0; k < 80; ++k) {
-      int col = (row / 2) % 2 == 0 ? 1 + k : 80 - k;
+    for (int k = 0; k < 36; ++k) {
+      int col = (row / 2) % 2 == 0 ? 3 + k : 38 - k;
       if (row == 1 && k == 0) continue;
-      measure_answer(*s, "\x1b[<32;" + std::to_string(col) + ";" + std::to_string(row) + "M", kQuiet, m);
+      measure_reading(*s, "\x1b[<32;" + std::to_string(col) + ";" + std::to_string(row) + "M", m);
     }
   }
-  s->send(release_at(1, 13));
+  s->send(release_at(38, 13));
   settle(*s, 100ms);
   quit_ours(*s);
   return m;
@@ -836,7 +856,7 @@ void run(const Config& cfg) {
   std::printf("  peak memory after the stamps: VmHWM %ld kB\n", fs.hwm_kb);
   Stats hs = stats_of(hb.frame_us);
   std::printf("  half-block stroke (Alt-D, size 5, mirror both), %zu pointer readings: frames %s; %.0f bytes, %.0f glyphs "
-              "a reading; to frame %.0f us median, %.0f us p99, %.0f us max\n",
+              "a reading; to its last byte %.0f us median, %.0f us p99, %.0f us max\n",
               hb.frames.size(), frame_counts(hb).c_str(), mean_of(hb.bytes), mean_of(hb.glyphs), hs.median, hs.p99,
               hs.max);
 
