@@ -29,6 +29,7 @@ CellMatcher::CellMatcher(int cell_width, const std::vector<uint8_t>& glyphs)
   int block_size[kBlocks] = {};
   for (int y = 0; y < kRows; ++y)
     for (int x = 0; x < width_; ++x) ++block_size[block_of(x, y)];
+  for (int k = 0; k < kBlocks; ++k) block_size_[static_cast<size_t>(k)] = static_cast<float>(block_size[k]);
   const float lambda = kPartsWeight;
   for (int g = 0; g < 256; ++g) {
     Shape& shape = shapes_[static_cast<size_t>(g)];
@@ -62,7 +63,8 @@ CellMatcher::CellMatcher(int cell_width, const std::vector<uint8_t>& glyphs)
   }
 }
 
-CellChoice CellMatcher::best(const Lab* pixels) const {
+template <class Visit>
+void CellMatcher::each_glyph(const Lab* pixels, Visit&& visit) const {
   struct Sum {
     float l = 0, a = 0, b = 0;
   };
@@ -89,8 +91,6 @@ CellChoice CellMatcher::best(const Lab* pixels) const {
     }
   }
   const float lambda = kPartsWeight;
-  CellChoice choice;
-  float best = std::numeric_limits<float>::infinity();
   for (uint8_t g : glyphs_) {
     const Shape& shape = shapes_[g];
     const uint8_t* font = &vga::kRomFont[g * kRows];
@@ -124,17 +124,90 @@ CellChoice CellMatcher::best(const Lab* pixels) const {
       const Lab& c = palette_colour(b).lab;
       bg_cost[b] = shape.bg_square * square_[b] - 2 * (c.l * to_bg.l + c.a * to_bg.a + c.b * to_bg.b);
     }
+    visit(g, fg_cost, bg_cost, shape.cross);
+  }
+}
+
+CellChoice CellMatcher::best(const Lab* pixels) const {
+  CellChoice choice;
+  float best = std::numeric_limits<float>::infinity();
+  each_glyph(pixels, [&](uint8_t g, const float* fg_cost, const float* bg_cost, float cross) {
     for (int f = 0; f < 16; ++f) {
       for (int b = 0; b < 8; ++b) {
-        float cost = fg_cost[f] + bg_cost[b] + shape.cross * dot_[f][b];
+        float cost = fg_cost[f] + bg_cost[b] + cross * dot_[f][b];
         if (cost < best) {
           best = cost;
           choice = {g, static_cast<uint8_t>(f), static_cast<uint8_t>(b)};
         }
       }
     }
-  }
+  });
   return choice;
+}
+
+void CellMatcher::nearest(const Lab* pixels, int count, std::vector<Candidate>& out) const {
+  out.clear();
+  if (count < 1) return;
+  // Kept unsorted; a pair enters only below the worst kept, so among equal
+  // errors the earlier stays, as in best().
+  struct Kept {
+    float cost;
+    int order;
+    CellChoice choice;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(static_cast<size_t>(count));
+  float worst = std::numeric_limits<float>::infinity();
+  size_t worst_at = 0;
+  int order = 0;
+  each_glyph(pixels, [&](uint8_t g, const float* fg_cost, const float* bg_cost, float cross) {
+    float costs[16][8];
+    float lowest = std::numeric_limits<float>::infinity();
+    for (int f = 0; f < 16; ++f)
+      for (int b = 0; b < 8; ++b) {
+        costs[f][b] = fg_cost[f] + bg_cost[b] + cross * dot_[f][b];
+        lowest = std::min(lowest, costs[f][b]);
+      }
+    if (!(lowest < worst)) {
+      order += 128;
+      return;
+    }
+    for (int f = 0; f < 16; ++f) {
+      for (int b = 0; b < 8; ++b, ++order) {
+        const float cost = costs[f][b];
+        if (!(cost < worst)) continue;
+        Kept k{cost, order, {g, static_cast<uint8_t>(f), static_cast<uint8_t>(b)}};
+        if (kept.size() < static_cast<size_t>(count)) {
+          kept.push_back(k);
+          if (kept.size() < static_cast<size_t>(count)) continue;
+        } else {
+          kept[worst_at] = k;
+        }
+        worst_at = 0;
+        for (size_t i = 1; i < kept.size(); ++i)
+          if (kept[i].cost > kept[worst_at].cost ||
+              (kept[i].cost == kept[worst_at].cost && kept[i].order > kept[worst_at].order))
+            worst_at = i;
+        worst = kept[worst_at].cost;
+      }
+    }
+  });
+  std::sort(kept.begin(), kept.end(),
+            [](const Kept& a, const Kept& b) { return a.cost < b.cost || (a.cost == b.cost && a.order < b.order); });
+  // What every pair shares: the pixels' squares and the parts' means'.
+  float shared = 0;
+  float parts[kBlocks][3] = {};
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < width_; ++x) {
+      const Lab& p = pixels[y * width_ + x];
+      shared += p.l * p.l + p.a * p.a + p.b * p.b;
+      float* s = parts[block_of(x, y)];
+      s[0] += p.l, s[1] += p.a, s[2] += p.b;
+    }
+  for (int k = 0; k < kBlocks; ++k)
+    shared += kPartsWeight * (parts[k][0] * parts[k][0] + parts[k][1] * parts[k][1] + parts[k][2] * parts[k][2]) /
+              block_size_[static_cast<size_t>(k)];
+  for (const Kept& k : kept) out.push_back({k.choice, std::max(0.0f, k.cost + shared)});
 }
 
 }  // namespace picture

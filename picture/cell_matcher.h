@@ -28,6 +28,11 @@ struct CellChoice {
   uint8_t attribute() const { return static_cast<uint8_t>(background << 4 | foreground); }
 };
 
+struct Candidate {
+  CellChoice choice;
+  float error = 0;  // the whole error, pixels and parts, >= 0 up to rounding
+};
+
 class CellMatcher {
  public:
   // cell_width 8 or 9 (the 9th column as the hardware draws it).
@@ -36,6 +41,8 @@ class CellMatcher {
   int cell_width() const { return width_; }
   // pixels: cell_width x 16, rows from the top.
   CellChoice best(const Lab* pixels) const;
+  // The count closest choices, closest first; the first is best()'s.
+  void nearest(const Lab* pixels, int count, std::vector<Candidate>& out) const;
 
  private:
   static constexpr int kBlocks = 12;  // the cell's parts: 3 across, 4 down
@@ -45,7 +52,13 @@ class CellMatcher {
     // The coefficients of |f|^2, |b|^2 and f.b in the error.
     float fg_square = 0, bg_square = 0, cross = 0;
   };
+  // Calls visit(glyph, fg_cost, bg_cost, cross) for each glyph of the set:
+  // a pair's error, less what every pair shares, is
+  // fg_cost[f] + bg_cost[b] + cross * dot_[f][b].
+  template <class Visit>
+  void each_glyph(const Lab* pixels, Visit&& visit) const;
   int width_;
+  std::array<float, kBlocks> block_size_{};
   std::vector<uint8_t> glyphs_;
   std::array<Shape, 256> shapes_{};
   float square_[16] = {};

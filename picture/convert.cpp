@@ -6,6 +6,7 @@
 
 #include "picture/cell_matcher.h"
 #include "picture/oklab.h"
+#include "picture/structure_refine.h"
 #include "vga/rom_font.h"
 #include "vga/text_raster.h"
 
@@ -13,6 +14,8 @@ namespace picture {
 namespace {
 
 constexpr int kCellHeight = vga::kCellHeight;
+// How many of each cell's closest choices the second look weighs.
+constexpr int kCandidates = 16;
 
 // The mean linear colour the cell shows as text mode draws it.
 void shown_mean(const CellChoice& c, int width, float out[3]) {
@@ -46,6 +49,10 @@ std::vector<uint8_t> cells_of(const LinearFrame& frame, int columns, int rows, c
   std::vector<uint8_t> cells(static_cast<size_t>(columns) * static_cast<size_t>(rows) * 2);
   // Under diffusion, the error carried into each cell (linear light).
   std::vector<float> carried(diffuse ? cells.size() / 2 * 3 : 0, 0.0f);
+  // Without diffusion each cell keeps its closest few for the second look.
+  const int count = diffuse ? 0 : kCandidates;
+  std::vector<Candidate> candidates, nearest;
+  if (count > 0) candidates.reserve(cells.size() / 2 * static_cast<size_t>(count));
   Lab pixels[9 * kCellHeight];
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
@@ -67,6 +74,12 @@ std::vector<uint8_t> cells_of(const LinearFrame& frame, int columns, int rows, c
           pixels[y * width + x] = oklab(c[0], c[1], c[2]);
         }
       }
+      if (count > 0) {
+        matcher.nearest(pixels, count, nearest);
+        nearest.resize(static_cast<size_t>(count), nearest.back());
+        candidates.insert(candidates.end(), nearest.begin(), nearest.end());
+        continue;
+      }
       const CellChoice choice = matcher.best(pixels);
       cells[cell * 2] = choice.glyph;
       cells[cell * 2 + 1] = choice.attribute();
@@ -82,6 +95,15 @@ std::vector<uint8_t> cells_of(const LinearFrame& frame, int columns, int rows, c
         for (int k = 0; k < 3; ++k) to[k] += error[k] * share;
       };
       carry(1, 0, 7.0f / 16), carry(-1, 1, 3.0f / 16), carry(0, 1, 5.0f / 16), carry(1, 1, 1.0f / 16);
+    }
+  }
+  if (count > 0) {
+    std::vector<uint8_t> picks(cells.size() / 2, 0);
+    refine_structure(frame, columns, rows, width, candidates, count, picks);
+    for (size_t cell = 0; cell < picks.size(); ++cell) {
+      const CellChoice& c = candidates[cell * static_cast<size_t>(count) + picks[cell]].choice;
+      cells[cell * 2] = c.glyph;
+      cells[cell * 2 + 1] = c.attribute();
     }
   }
   return cells;
