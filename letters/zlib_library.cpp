@@ -5,6 +5,16 @@
 #include <cstring>
 
 namespace letters {
+namespace {
+
+// The function of that name; null, with why, when there is none.
+void* function(void* lib, const char* name, std::string& why) {
+  void* sym = dlsym(lib, name);
+  if (!sym) why = std::string(kZlib) + " could not be loaded: it has no " + name;
+  return sym;
+}
+
+}  // namespace
 
 Zlib zlib;
 
@@ -19,13 +29,10 @@ bool load_zlib(std::string& why) {
     return false;
   }
   Zlib found;
-#define VELLUMIX_ZLIB_RESOLVE(name)                                    \
-  if (void* sym = dlsym(lib, #name)) {                                 \
-    std::memcpy(&found.name, &sym, sizeof found.name);                 \
-  } else {                                                             \
-    why = std::string(kZlib) + " could not be loaded: it has no " #name; \
-    return false;                                                      \
-  }
+  void* sym = nullptr;
+#define VELLUMIX_ZLIB_RESOLVE(name)                          \
+  if (!(sym = function(lib, #name, why))) return false;      \
+  std::memcpy(&found.name, &sym, sizeof found.name);
   VELLUMIX_ZLIB_FUNCTIONS(VELLUMIX_ZLIB_RESOLVE)
 #undef VELLUMIX_ZLIB_RESOLVE
   zlib = found;

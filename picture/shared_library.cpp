@@ -15,6 +15,10 @@ void* open_library(const char* soname, std::string& why) {
   return lib;
 }
 
-void* library_symbol(void* lib, const char* name) { return dlsym(lib, name); }
+void* library_function(void* lib, const char* soname, const char* name, std::string& why) {
+  void* sym = dlsym(lib, name);
+  if (!sym) why = std::string(soname) + " could not be loaded: it has no " + name;
+  return sym;
+}
 
 }  // namespace picture

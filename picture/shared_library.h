@@ -13,19 +13,16 @@ namespace picture {
 // could not be loaded: ...").
 void* open_library(const char* soname, std::string& why);
 
-// The address of that symbol in an opened library (null: none).
-void* library_symbol(void* lib, const char* name);
+// The function of that name in an opened library; null, with why, when
+// there is none.
+void* library_function(void* lib, const char* soname, const char* name, std::string& why);
 
 // Sets fn to the function of that name in lib; false, with why, when there is none.
 template <typename F>
 bool resolve(void* lib, const char* soname, const char* name, F& fn, std::string& why) {
-  void* sym = library_symbol(lib, name);
-  if (!sym) {
-    why = std::string(soname) + " could not be loaded: it has no " + name;
-    return false;
-  }
-  std::memcpy(&fn, &sym, sizeof fn);
-  return true;
+  void* sym = library_function(lib, soname, name, why);
+  if (sym) std::memcpy(&fn, &sym, sizeof fn);
+  return sym != nullptr;
 }
 
 }  // namespace picture

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -141,6 +143,43 @@ TEST(LinkedLibraries, EachPictureLibraryIsMappedOnlyOnceNeeded) {
   std::set<std::string> opened = mapped_files(e.t.pid());
   for (const char* soname : {"libjpeg.so.62", "libgif.so.7"})
     EXPECT_FALSE(maps_library(opened, soname)) << soname << ": " << listed(opened);
+}
+
+// How many fonts Alt-T offers ("Font: NAME (1 of N, ...)") in an editor
+// started on a blank screen with these variables; -1 when the window does
+// not show it. The editor is quit with Esc and y.
+int fonts_offered(const std::vector<std::pair<std::string, std::optional<std::string>>>& env) {
+  Editor e;
+  StartOptions o = editor({"pic.bin"}, e.dir.path());
+  o.env = env;
+  e.start(Picture{}, o);
+  if (::testing::Test::HasFatalFailure()) return -1;
+  e.t.send(key::Esc);  // the banner
+  e.t.send(key::alt('t'));
+  if (!e.t.wait_shown(" of ")) {
+    ADD_FAILURE() << e.t.screen_text();
+    return -1;
+  }
+  std::string row = e.t.row_text(e.t.find_text(" of ")->second);
+  size_t of = row.find(" of ");
+  int count = std::atoi(row.c_str() + of + 4);
+  e.t.send(key::Esc);
+  e.t.send(key::Esc);
+  if (!e.t.wait_shown("Do you want to quit?")) ADD_FAILURE() << e.t.screen_text();
+  e.t.send("y");
+  EXPECT_EQ(e.t.wait_exit(), ExitStatus::exited(0));
+  return count;
+}
+
+// Without zlib where the editor runs, Alt-T still opens and offers the
+// plain fonts; the ZIP-packed ones (toilet-fonts has some) are left out.
+TEST(MissingZlib, LeavesOutThePackedFontsAndTheRestWork) {
+  TempDir libs;
+  write_file(libs / "libz.so.1", std::string());
+  const int all = fonts_offered({});
+  const int without = fonts_offered({{"LD_LIBRARY_PATH", libs.path().string()}});
+  EXPECT_GT(without, 0) << "of " << all;
+  EXPECT_LT(without, all) << "of " << all;
 }
 
 // A picture library that can't be loaded where the editor runs: the picture
