@@ -1,6 +1,6 @@
 #include "letters/zip_entry.h"
 
-#include <zlib.h>
+#include "letters/zlib_library.h"
 
 namespace letters {
 namespace {
@@ -32,6 +32,8 @@ bool first_zip_entry(const std::vector<uint8_t>& file, size_t most, std::vector<
     error = "the ZIP archive is cut short";
     return false;
   }
+  // Unpacking and the checksum are zlib's.
+  if (!load_zlib(error)) return false;
   // The sizes may be in a ZIP64 field or a descriptor after the data, so
   // the data is read to its own end: stored entries to the size given,
   // deflated ones to the end of the stream.
@@ -45,7 +47,7 @@ bool first_zip_entry(const std::vector<uint8_t>& file, size_t most, std::vector<
                file.begin() + static_cast<std::ptrdiff_t>(start + size));
   } else if (method == 8) {
     z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+    if (zlib.inflateInit2_(&z, -MAX_WBITS, ZLIB_VERSION, static_cast<int>(sizeof z)) != Z_OK) {  // inflateInit2
       error = "not enough memory to unpack the ZIP entry";
       return false;
     }
@@ -57,7 +59,7 @@ bool first_zip_entry(const std::vector<uint8_t>& file, size_t most, std::vector<
     while (status == Z_OK) {
       z.next_out = chunk;
       z.avail_out = sizeof chunk;
-      status = inflate(&z, Z_NO_FLUSH);
+      status = zlib.inflate(&z, Z_NO_FLUSH);
       size_t got = sizeof chunk - z.avail_out;
       if (out.size() + got > most) {
         too_large = true;
@@ -66,7 +68,7 @@ bool first_zip_entry(const std::vector<uint8_t>& file, size_t most, std::vector<
       out.insert(out.end(), chunk, chunk + got);
       if (status == Z_BUF_ERROR && got > 0) status = Z_OK;
     }
-    inflateEnd(&z);
+    zlib.inflateEnd(&z);
     if (status != Z_STREAM_END) {
       error = too_large ? "the ZIP entry is too large" : "the ZIP entry's data is damaged or cut short";
       out.clear();
@@ -77,7 +79,7 @@ bool first_zip_entry(const std::vector<uint8_t>& file, size_t most, std::vector<
     return false;
   }
   // A descriptor after the data holds the checksum instead.
-  if (!(flags & 8) && crc32(0L, out.data(), static_cast<uInt>(out.size())) != crc) {
+  if (!(flags & 8) && zlib.crc32(0L, out.data(), static_cast<uInt>(out.size())) != crc) {
     error = "the ZIP entry's checksum does not match";
     out.clear();
     return false;

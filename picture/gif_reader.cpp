@@ -1,10 +1,9 @@
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "picture/gif_library.h"
 #include "picture/readers.h"
 
 namespace picture {
@@ -24,7 +23,7 @@ int read_bytes(GifFileType* gif, GifByteType* to, int wanted) {
 }
 
 std::string damaged(int code) {
-  const char* why = GifErrorString(code);
+  const char* why = giflib.GifErrorString(code);
   return std::string("damaged GIF: ") + (why ? why : "unreadable");
 }
 
@@ -34,20 +33,20 @@ std::string first_frame(GifFileType* gif, RowSink& out) {
   int transparent = -1;
   for (;;) {
     GifRecordType type;
-    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return damaged(gif->Error);
+    if (giflib.DGifGetRecordType(gif, &type) == GIF_ERROR) return damaged(gif->Error);
     if (type == TERMINATE_RECORD_TYPE) return "the GIF holds no picture";
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return damaged(gif->Error);
+      if (giflib.DGifGetExtension(gif, &code, &block) == GIF_ERROR) return damaged(gif->Error);
       if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) transparent = (block[1] & 1) ? block[4] : -1;
       while (block) {
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return damaged(gif->Error);
+        if (giflib.DGifGetExtensionNext(gif, &block) == GIF_ERROR) return damaged(gif->Error);
       }
       continue;
     }
     if (type != IMAGE_DESC_RECORD_TYPE) continue;
-    if (DGifGetImageDesc(gif) == GIF_ERROR) return damaged(gif->Error);
+    if (giflib.DGifGetImageDesc(gif) == GIF_ERROR) return damaged(gif->Error);
     const GifImageDesc& d = gif->Image;
     long long width = gif->SWidth > 0 ? gif->SWidth : d.Left + d.Width;
     long long height = gif->SHeight > 0 ? gif->SHeight : d.Top + d.Height;
@@ -82,13 +81,13 @@ std::string first_frame(GifFileType* gif, RowSink& out) {
           give(row, nullptr);
           continue;
         }
-        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
+        if (giflib.DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
         give(row, line.data());
       }
       // The frame's lines below the screen are read all the same: damage there is damage.
       for (long long y = height - d.Top; y < d.Height; ++y) {
         if (y < 0) continue;
-        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
+        if (giflib.DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
       }
       return "";
     }
@@ -101,7 +100,7 @@ std::string first_frame(GifFileType* gif, RowSink& out) {
       for (int y = kStart[pass]; y < d.Height; y += kStep[pass]) {
         std::vector<GifPixelType>& line = lines[static_cast<size_t>(y)];
         line.resize(static_cast<size_t>(d.Width));
-        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
+        if (giflib.DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return damaged(gif->Error);
       }
     }
     for (long long row = 0; row < height; ++row) {
@@ -115,18 +114,19 @@ std::string first_frame(GifFileType* gif, RowSink& out) {
 }  // namespace
 
 std::string read_gif(const uint8_t* data, size_t size, RowSink& out) {
+  if (std::string why; !load_giflib(why)) return why;
   Source source{data, size, 0};
   int error = 0;
-  GifFileType* gif = DGifOpen(&source, read_bytes, &error);
+  GifFileType* gif = giflib.DGifOpen(&source, read_bytes, &error);
   if (!gif) return damaged(error);
   std::string result;
   try {
     result = first_frame(gif, out);
   } catch (...) {
-    DGifCloseFile(gif, &error);
+    giflib.DGifCloseFile(gif, &error);
     throw;
   }
-  DGifCloseFile(gif, &error);
+  giflib.DGifCloseFile(gif, &error);
   return result;
 }
 

@@ -1,11 +1,7 @@
-// jpeglib.h needs size_t and FILE declared first.
 #include <csetjmp>
-#include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
 #include <string>
 
+#include "picture/jpeg_library.h"
 #include "picture/readers.h"
 
 namespace picture {
@@ -39,14 +35,14 @@ void on_message(j_common_ptr info, int level) {
 bool decode(jpeg_decompress_struct& info, Errors& errors, const uint8_t* data, size_t size, RowSink& sink,
             std::string& problem, std::vector<uint8_t>& row, std::vector<uint8_t>& rgba) {
   if (setjmp(errors.back)) return false;
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&info, TRUE);
+  libjpeg.jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);  // jpeg_create_decompress
+  libjpeg.jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  libjpeg.jpeg_read_header(&info, TRUE);
   problem = size_problem(info.image_width, info.image_height);
   if (!problem.empty()) return false;
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  jpeg_start_decompress(&info);
+  libjpeg.jpeg_start_decompress(&info);
   const size_t width = info.output_width;
   sink.begin(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
   rgba.assign(width * 4, 255);
@@ -56,7 +52,7 @@ bool decode(jpeg_decompress_struct& info, Errors& errors, const uint8_t* data, s
   while (info.output_scanline < info.output_height) {
     uint8_t* to = rgba.data();
     JSAMPROW rows[1] = {row.data()};
-    jpeg_read_scanlines(&info, rows, 1);
+    libjpeg.jpeg_read_scanlines(&info, rows, 1);
     // Damage refuses the picture: the rest of it need not be decoded.
     if (errors.warned) return true;
     for (size_t x = 0; x < width; ++x) {
@@ -74,16 +70,17 @@ bool decode(jpeg_decompress_struct& info, Errors& errors, const uint8_t* data, s
     }
     sink.row(to);
   }
-  jpeg_finish_decompress(&info);
+  libjpeg.jpeg_finish_decompress(&info);
   return true;
 }
 
 }  // namespace
 
 std::string read_jpeg(const uint8_t* data, size_t size, RowSink& sink) {
+  if (std::string why; !load_libjpeg(why)) return why;
   jpeg_decompress_struct info;
   Errors errors{};
-  info.err = jpeg_std_error(&errors.manager);
+  info.err = libjpeg.jpeg_std_error(&errors.manager);
   errors.manager.error_exit = on_error;
   errors.manager.emit_message = on_message;
   std::string problem;
@@ -94,10 +91,10 @@ std::string read_jpeg(const uint8_t* data, size_t size, RowSink& sink) {
   try {
     ok = decode(info, errors, data, size, sink, problem, row, rgba);
   } catch (...) {
-    jpeg_destroy_decompress(&info);
+    libjpeg.jpeg_destroy_decompress(&info);
     throw;
   }
-  jpeg_destroy_decompress(&info);
+  libjpeg.jpeg_destroy_decompress(&info);
   if (!problem.empty()) return problem;
   if (!ok) return std::string("damaged JPEG: ") + errors.message;
   if (errors.warned) return std::string("damaged JPEG: ") + errors.message;

@@ -1,11 +1,10 @@
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <new>
 #include <cstring>
 #include <vector>
 
+#include "picture/png_library.h"
 #include "picture/readers.h"
 
 namespace picture {
@@ -18,16 +17,17 @@ struct Source {
 };
 
 void read_bytes(png_structp png, png_bytep to, size_t wanted) {
-  Source* s = static_cast<Source*>(png_get_io_ptr(png));
-  if (wanted > s->size - s->at) png_error(png, "the file is cut short");
+  Source* s = static_cast<Source*>(libpng.png_get_io_ptr(png));
+  if (wanted > s->size - s->at) libpng.png_error(png, "the file is cut short");
   std::memcpy(to, s->data + s->at, wanted);
   s->at += wanted;
 }
 
 [[noreturn]] void on_error(png_structp png, png_const_charp message) {
-  Source* s = static_cast<Source*>(png_get_error_ptr(png));
+  Source* s = static_cast<Source*>(libpng.png_get_error_ptr(png));
   std::snprintf(s->message, sizeof s->message, "%s", message);
-  png_longjmp(png, 1);
+  // png_longjmp, as png_jmpbuf finds the buffer set for this struct.
+  std::longjmp(*libpng.png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)), 1);
 }
 
 void on_warning(png_structp, png_const_charp) {}
@@ -38,19 +38,23 @@ void on_warning(png_structp, png_const_charp) {}
 // other is given to the sink a row at a time.
 bool decode(png_structp png, png_infop info, RowSink& sink, std::string& problem, std::vector<uint8_t>& row,
             std::vector<std::vector<uint8_t>>& rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  // png_jmpbuf through the table: libpng keeps the buffer and the longjmp
+  // that its errors take back to here.
+  jmp_buf* back = libpng.png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf));
+  if (!back) return false;
+  if (setjmp(*back)) return false;
+  libpng.png_read_info(png, info);
+  const png_uint_32 width = libpng.png_get_image_width(png, info), height = libpng.png_get_image_height(png, info);
   problem = size_problem(width, height);
   if (!problem.empty()) return false;
-  const int type = png_get_color_type(png, info);
-  png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);  // sRGB out, by the file's own gamma
-  png_set_expand(png);
-  png_set_scale_16(png);
-  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  const int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
+  const int type = libpng.png_get_color_type(png, info);
+  libpng.png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);  // sRGB out, by the file's own gamma
+  libpng.png_set_expand(png);
+  libpng.png_set_scale_16(png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) libpng.png_set_gray_to_rgb(png);
+  libpng.png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = libpng.png_set_interlace_handling(png);
+  libpng.png_read_update_info(png, info);
   const size_t stride = static_cast<size_t>(width) * 4;
   sink.begin(static_cast<int>(width), static_cast<int>(height));
   row.resize(stride);
@@ -61,38 +65,39 @@ bool decode(png_structp png, png_infop info, RowSink& sink, std::string& problem
     for (int pass = 0; pass < passes; ++pass)
       for (png_uint_32 y = 0; y < height; ++y) {
         if (!PNG_ROW_IN_INTERLACE_PASS(y, pass)) {
-          png_read_row(png, row.data(), nullptr);  // a row the pass skips: left as it is
+          libpng.png_read_row(png, row.data(), nullptr);  // a row the pass skips: left as it is
           continue;
         }
         if (rows[y].empty()) rows[y].resize(stride);
-        png_read_row(png, rows[y].data(), nullptr);
+        libpng.png_read_row(png, rows[y].data(), nullptr);
       }
-    png_read_end(png, nullptr);
+    libpng.png_read_end(png, nullptr);
     for (png_uint_32 y = 0; y < height; ++y) sink.row(rows[y].data());
     return true;
   }
   for (png_uint_32 y = 0; y < height; ++y) {
-    png_read_row(png, row.data(), nullptr);
+    libpng.png_read_row(png, row.data(), nullptr);
     sink.row(row.data());
   }
-  png_read_end(png, nullptr);
+  libpng.png_read_end(png, nullptr);
   return true;
 }
 
 }  // namespace
 
 std::string read_png(const uint8_t* data, size_t size, RowSink& sink) {
+  if (std::string why; !load_libpng(why)) return why;
   Source source{data, size, 0, "unreadable"};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_error, on_warning);
+  png_structp png = libpng.png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_error, on_warning);
   if (!png) throw std::bad_alloc();
-  png_infop info = png_create_info_struct(png);
+  png_infop info = libpng.png_create_info_struct(png);
   if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
+    libpng.png_destroy_read_struct(&png, nullptr, nullptr);
     throw std::bad_alloc();
   }
-  png_set_read_fn(png, &source, read_bytes);
+  libpng.png_set_read_fn(png, &source, read_bytes);
   // The size is judged by us, with the reason.
-  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  libpng.png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   std::string problem;
   std::vector<uint8_t> row;
   std::vector<std::vector<uint8_t>> rows;
@@ -100,10 +105,10 @@ std::string read_png(const uint8_t* data, size_t size, RowSink& sink) {
   try {
     ok = decode(png, info, sink, problem, row, rows);
   } catch (...) {
-    png_destroy_read_struct(&png, &info, nullptr);
+    libpng.png_destroy_read_struct(&png, &info, nullptr);
     throw;
   }
-  png_destroy_read_struct(&png, &info, nullptr);
+  libpng.png_destroy_read_struct(&png, &info, nullptr);
   if (!problem.empty()) return problem;
   if (!ok) return std::string("damaged PNG: ") + source.message;
   return "";

@@ -23,6 +23,11 @@
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
 #include "pc/video.h"
+#include "picture/convert.h"
+#include "picture/gif_library.h"
+#include "picture/jpeg_library.h"
+#include "picture/picture.h"
+#include "picture/png_library.h"
 #include "screen/endoom_file.h"
 
 namespace {
@@ -115,6 +120,7 @@ bool is_art(const uint8_t* data, size_t size) {
 struct Expected {
   bool wad = false;
   bool art = false;
+  bool picture = false;  // a PNG, JPEG or GIF by its content, read whole and converted
   bool loads = true;
   bool no_screen = false;  // a sound WAD without a text-screen lump
   std::vector<uint8_t> screen;
@@ -124,13 +130,20 @@ struct Expected {
 // lump must lie inside the file, or nothing loads. Its screen is the first
 // lump named ENDOOM, else ENDBOOM, ENDTEXT, ENDSTRF (names up to their first
 // zero, any case), of any size: its first 4000 bytes, the rest zero.
-// Anything else is art, imported as the art readers read it, or a bare
-// image.
+// Anything else is a picture (told by its content), converted with the
+// defaults, art, imported as the art readers read it, or a bare image.
 Expected expect(const uint8_t* data, size_t size) {
   Expected e;
   e.screen.assign(kImage, 0);
   std::copy_n(data, std::min(size, kImage), e.screen.begin());
   if (!has_wad_mark(data, size) || size == kImage) {
+    if (picture::kind_of(data, size) != picture::Kind::None) {
+      e.picture = true;
+      picture::Converted converted = picture::convert_picture_file(data, size, 80, 25, {});
+      e.loads = converted.error.empty();
+      if (e.loads) e.screen = converted.cells;
+      return e;
+    }
     if (is_art(data, size)) {
       e.art = true;
       art::Imported imported = art::import_art(data, size, "", {});
@@ -193,6 +206,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (file_fd < 0) broken("memfd_create");
   file_path = "/proc/self/fd/" + std::to_string(file_fd);
 
+  // The picture libraries are loaded at the first picture of their kind,
+  // which reads their files: that reading is the loader's, not the load's,
+  // so they are loaded before anything is counted.
+  std::string why;
+  if (!picture::load_libpng(why) || !picture::load_libjpeg(why) || !picture::load_giflib(why)) broken(why.c_str());
+
   // The count must see exactly what is read between two looks, or no
   // finding of it means anything.
   std::vector<uint8_t> probe(777, 'x');
@@ -234,19 +253,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   long long image = static_cast<long long>(std::min(size, kImage));
   if (result == 1 && !want.wad && read_bytes < image) fail("screen filled without reading the file", size);
-  // Art is read whole, once.
-  if (want.art && read_bytes > image + static_cast<long long>(kRecordLook + size)) {
+  // Art and pictures are read whole, once.
+  const bool whole = want.art || want.picture;
+  if (whole && read_bytes > image + static_cast<long long>(kRecordLook + size)) {
     std::fprintf(stderr, "read %lld bytes\n", read_bytes);
-    fail("read art more than once", size);
+    fail("read art or a picture more than once", size);
   }
   // Only a file whose header names a directory inside it may be read on to
   // find out whether it is a WAD; anything else that is no art is read no
   // further than its image, a look at its header and at its last bytes.
-  if (!want.art && !header_fits(data, size) && read_bytes > image + static_cast<long long>(kHeaderLook + kRecordLook)) {
+  if (!whole && !header_fits(data, size) && read_bytes > image + static_cast<long long>(kHeaderLook + kRecordLook)) {
     std::fprintf(stderr, "read %lld bytes\n", read_bytes);
     fail("read beyond the image of a file that is no WAD", size);
   }
-  if (!want.art && read_bytes > static_cast<long long>(kHeaderLook + kRecordLook + size + kImage)) {
+  if (!whole && read_bytes > static_cast<long long>(kHeaderLook + kRecordLook + size + kImage)) {
     fail("read more than the file", size);
   }
   // A WAD is read no further than its first bytes, its directory and the

@@ -231,6 +231,21 @@ INSTANTIATE_TEST_SUITE_P(Each, HugeClaims,
                                            HugeClaim{"Jpeg", "claim.jpg", "'claim.jpg': damaged JPEG"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// endoom reads JPEGs through libjpeg.so.62 loaded when the first is read: a
+// broken copy where it runs refuses the picture with the reason, and the
+// same picture converts once the copy is gone.
+TEST_F(EndoomConvert, AJpegWhereLibjpegCantBeLoadedIsRefusedWithTheReason) {
+  write_file(dir.file("a.jpg"), support::jpeg_of(banded(), 90));
+  TempDir libs;
+  write_file(libs.file("libjpeg.so.62"), Bytes{});
+  here.env.emplace_back("LD_LIBRARY_PATH", libs.path().string());
+  expect_refused({"convert", "a.jpg", "-o", "new.bin"}, kFiles, "'a.jpg': libjpeg.so.62 could not be loaded: ");
+  here.env.clear();
+  Result r = run({"convert", "a.jpg", "-o", "new.bin"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir.file("new.bin")).size(), 4000u);
+}
+
 class ConvertRefusals : public EndoomConvert, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(ConvertRefusals, WriteNothing) {

@@ -1,0 +1,24 @@
+#include "picture/gif_library.h"
+
+#include "picture/shared_library.h"
+
+namespace picture {
+
+Giflib giflib;
+
+bool load_giflib(std::string& why) {
+  static bool loaded = false;
+  if (loaded) return true;
+  void* lib = open_library(kGiflib, why);
+  if (!lib) return false;
+  Giflib found;
+#define VELLUMIX_GIF_RESOLVE(name) \
+  if (!resolve(lib, kGiflib, #name, found.name, why)) return false;
+  VELLUMIX_GIF_FUNCTIONS(VELLUMIX_GIF_RESOLVE)
+#undef VELLUMIX_GIF_RESOLVE
+  giflib = found;
+  loaded = true;
+  return true;
+}
+
+}  // namespace picture
