@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ class XEditorTest : public ::testing::Test {
       return !id.empty();
     });
     return id;
+  }
+
+  // What the editor wrote to standard error.
+  std::string said() const {
+    std::ifstream f(dir_ / "stderr.txt");
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   }
 
   std::unique_ptr<XServer> server_;

@@ -120,7 +120,7 @@ class XLooks : public xtest::XEditorTest {
   void quit() {
     x({"xdotool", "key", "Escape"});
     x({"xdotool", "type", "y"});
-    EXPECT_EQ(program_->wait_exit(10s), 0);
+    EXPECT_EQ(program_->wait_exit(10s), 0) << said();
   }
 
 };

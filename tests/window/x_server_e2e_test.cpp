@@ -89,11 +89,6 @@ class XServerWindow : public xtest::XEditorTest {
        std::to_string(((row - 1) * 16 + 8) * scale)});
   }
 
-  // What the editor wrote to standard error.
-  std::string said() {
-    std::ifstream f(dir_ / "stderr.txt");
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  }
 
   // Past the banner, the pointer on a cell of its own, Q typed and shown (in
   // the typing colours): the program has it.
@@ -170,7 +165,7 @@ TEST_F(XServerWindow, ShowsTheScreenPixelExactTypesSavesPaintsIdlesAndQuits) {
 
   x({"xdotool", "key", "Escape"});
   x({"xdotool", "type", "y"});
-  EXPECT_EQ(program_->wait_exit(10s), 0);
+  EXPECT_EQ(program_->wait_exit(10s), 0) << said();
   EXPECT_FALSE(fs::exists(dir_ / "pic.bin.save")) << "a saved document leaves no copy";
 }
 
@@ -244,7 +239,7 @@ TEST_F(XServerWindow, TheStripUnderThePictureAndF12HidesAndShowsIt) {
   // nothing more than the quit question.
   x({"xdotool", "key", "Escape"});
   x({"xdotool", "type", "y"});
-  EXPECT_EQ(program_->wait_exit(10s), 0);
+  EXPECT_EQ(program_->wait_exit(10s), 0) << said();
   EXPECT_FALSE(fs::exists(dir_ / "pic.bin.save"));
 }
 
@@ -359,7 +354,7 @@ TEST_F(XServerWindow, EveryPaintingToolThroughTheXServer) {
 
   x({"xdotool", "key", "Escape"});
   x({"xdotool", "type", "y"});
-  EXPECT_EQ(program_->wait_exit(10s), 0);
+  EXPECT_EQ(program_->wait_exit(10s), 0) << said();
 }
 
 // ---- the display goes away --------------------------------------------------
