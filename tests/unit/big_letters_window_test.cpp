@@ -1,6 +1,7 @@
 // Alt-T on the scripted host: a line of text in big letters floats in block
 // mode and stamps where clicked, letter for letter as figlet prints it;
-// PgUp and PgDn step the font; Esc leaves everything as it was.
+// PgUp and PgDn step the font; Esc leaves everything as it was. And the
+// window alone, with no font anywhere.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +9,12 @@
 #include <vector>
 
 #include "modes/modes_state.h"
+#include "pc/keyboard.h"
+#include "tests/support/layer_host.h"
 #include "tests/support/test_screens.h"
 #include "tests/unit/editing_fixture.h"
+#include "ui/big_letters_window.h"
+#include "ui/ui_state.h"
 
 using namespace script;
 using namespace editing;
@@ -94,6 +99,34 @@ TEST_F(BigLettersWindow, EscLeavesEverythingAsItWasAndTheTextIsKept) {
   EXPECT_FALSE(modes_state.block.floating);
   run_on(doc, Script().key(kAltT).text("Go").key(kEsc).key(kAltT));
   EXPECT_EQ(row_text(4, 4, 11), "Text: Go");
+}
+
+}  // namespace
+
+namespace {
+
+class BigLettersWithoutFonts : public layer::LayerTest {};
+
+// No font anywhere: the window says where fonts are looked for, and a key
+// closes it with nothing made.
+TEST_F(BigLettersWithoutFonts, TheWindowSaysWhereFontsAreLookedFor) {
+  boot_mouse();
+  ui_state.fonts_read = true;
+  ui_state.fonts.clear();
+  std::string shown;
+  host.inputs.push_back([&] {
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) shown += static_cast<char>(ch_at(col, row));
+      shown += '\n';
+    }
+    pc::store_key(0x1C0D, 0);
+  });
+  letters::Letters made;
+  EXPECT_FALSE(ask_big_letters(0x17, made));
+  EXPECT_NE(shown.find("No fonts found."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("/usr/share/figlet"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("/vellumix/fonts"), std::string::npos) << shown;
+  EXPECT_EQ(made.width, 0);
 }
 
 }  // namespace
