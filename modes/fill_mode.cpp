@@ -53,18 +53,11 @@ bool on_screen(int col, int row) { return col >= 1 && col <= pc::kColumns && row
 
 }  // namespace
 
-void flood_fill(int col, int row, int ch, int attr) {
-  if (!on_screen(col, row)) return;
-  const Cell paint_cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)};
-  if (same(cell_at(col, row), paint_cell)) return;
-  paint(region_at(col, row), ch, attr);
-}
-
 // Every region is read before any cell is written; a region that holds
 // the image of one already taken is filled once, in the original's glyph.
 // Regions of one document never overlap, so the original is simply written
 // last.
-void mirrored_fill(int col, int row, int ch, int attr) {
+void flood_fill(int col, int row, int ch, int attr) {
   if (!on_screen(col, row)) return;
   struct Job {
     Region cells;
@@ -95,7 +88,7 @@ void fill_click() {
   mouse_cell(col, row);
   set_cursor_shape(CursorShape::None);
   mouse_hide();
-  mirrored_fill(col, row, modes_state.brush_character, paint_attribute());
+  flood_fill(col, row, modes_state.brush_character, paint_attribute());
   mouse_show();
 }
 

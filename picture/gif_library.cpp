@@ -8,17 +8,16 @@ Giflib giflib;
 
 bool load_giflib(std::string& why) {
   static bool loaded = false;
-  if (loaded) return true;
-  void* lib = open_library(kGiflib, why);
-  if (!lib) return false;
-  Giflib found;
+  return load_table(
+      kGiflib, giflib, loaded,
+      [&why](void* lib, Giflib& found) {
 #define VELLUMIX_GIF_RESOLVE(name) \
   if (!resolve(lib, kGiflib, #name, found.name, why)) return false;
-  VELLUMIX_GIF_FUNCTIONS(VELLUMIX_GIF_RESOLVE)
+        VELLUMIX_GIF_FUNCTIONS(VELLUMIX_GIF_RESOLVE)
 #undef VELLUMIX_GIF_RESOLVE
-  giflib = found;
-  loaded = true;
-  return true;
+        return true;
+      },
+      why);
 }
 
 }  // namespace picture

@@ -8,17 +8,16 @@ Libjpeg libjpeg;
 
 bool load_libjpeg(std::string& why) {
   static bool loaded = false;
-  if (loaded) return true;
-  void* lib = open_library(kLibjpeg, why);
-  if (!lib) return false;
-  Libjpeg found;
+  return load_table(
+      kLibjpeg, libjpeg, loaded,
+      [&why](void* lib, Libjpeg& found) {
 #define VELLUMIX_JPEG_RESOLVE(name) \
   if (!resolve(lib, kLibjpeg, #name, found.name, why)) return false;
-  VELLUMIX_JPEG_FUNCTIONS(VELLUMIX_JPEG_RESOLVE)
+        VELLUMIX_JPEG_FUNCTIONS(VELLUMIX_JPEG_RESOLVE)
 #undef VELLUMIX_JPEG_RESOLVE
-  libjpeg = found;
-  loaded = true;
-  return true;
+        return true;
+      },
+      why);
 }
 
 }  // namespace picture

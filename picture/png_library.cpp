@@ -8,17 +8,16 @@ Libpng libpng;
 
 bool load_libpng(std::string& why) {
   static bool loaded = false;
-  if (loaded) return true;
-  void* lib = open_library(kLibpng, why);
-  if (!lib) return false;
-  Libpng found;
+  return load_table(
+      kLibpng, libpng, loaded,
+      [&why](void* lib, Libpng& found) {
 #define VELLUMIX_PNG_RESOLVE(name) \
   if (!resolve(lib, kLibpng, #name, found.name, why)) return false;
-  VELLUMIX_PNG_FUNCTIONS(VELLUMIX_PNG_RESOLVE)
+        VELLUMIX_PNG_FUNCTIONS(VELLUMIX_PNG_RESOLVE)
 #undef VELLUMIX_PNG_RESOLVE
-  libpng = found;
-  loaded = true;
-  return true;
+        return true;
+      },
+      why);
 }
 
 }  // namespace picture

@@ -25,4 +25,18 @@ bool resolve(void* lib, const char* soname, const char* name, F& fn, std::string
   return sym != nullptr;
 }
 
+// A library's table filled once, each function resolved by resolve_all(lib,
+// found); the table is taken only when every one was found.
+template <typename Table, typename ResolveAll>
+bool load_table(const char* soname, Table& table, bool& loaded, ResolveAll&& resolve_all, std::string& why) {
+  if (loaded) return true;
+  void* lib = open_library(soname, why);
+  if (!lib) return false;
+  Table found;
+  if (!resolve_all(lib, found)) return false;
+  table = found;
+  loaded = true;
+  return true;
+}
+
 }  // namespace picture

@@ -44,6 +44,7 @@ constexpr int kTimeoutMs = 5000;
 
 using child_report::clock_ms;
 using child_report::hex;
+using child_report::pump;
 using child_report::report_fd;
 using child_report::say;
 
@@ -134,22 +135,6 @@ void start(Child& c, int cols, int rows, const std::function<void()>& body,
   c.report = fds[0];
 }
 
-// Reads from fd into into, for up to ms, until done() or the fd closes.
-bool pump(int fd, std::string& into, int ms, const std::function<bool()>& done) {
-  auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
-    if (left <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, left) <= 0) continue;
-    char buf[8192];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return done();
-    into.append(buf, static_cast<size_t>(n));
-  }
-  return true;
-}
 
 // Waits until the terminal shows needle at or after from; returns where.
 size_t expect_output(Child& c, std::string_view needle, size_t from = 0) {

@@ -8,30 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command_lines.h"
 #include "tests/tools/tool_support.h"
 
 namespace tools_test {
 namespace {
 
-// The printed lines of a command (through the shell), trailing blanks off.
-std::vector<std::string> printed(const std::string& command) {
-  std::vector<std::string> lines;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return lines;
-  std::string all;
-  char b[4096];
-  size_t n = 0;
-  while ((n = std::fread(b, 1, sizeof b, p)) > 0) all.append(b, n);
-  pclose(p);
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find('\n', at);
-    if (end == std::string::npos) end = all.size();
-    lines.push_back(all.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
+// The printed lines of a command (through the shell).
+std::vector<std::string> printed(const std::string& command) { return support::command_lines(command); }
 
 std::string row_text(const Bytes& s, int row, int from = 0, int to = 80) {
   std::string t;

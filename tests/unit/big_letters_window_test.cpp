@@ -4,12 +4,12 @@
 // window alone, with no font anywhere.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "modes/modes_state.h"
 #include "pc/keyboard.h"
+#include "tests/support/command_lines.h"
 #include "tests/support/layer_host.h"
 #include "tests/support/test_screens.h"
 #include "tests/unit/editing_fixture.h"
@@ -25,18 +25,7 @@ constexpr uint16_t kAltT = 0x1400, kPgDn = 0x5100, kPgUp = 0x4900, kEnter = 0x1C
 
 // figlet's lines of the text in a font, or nothing when figlet is missing.
 std::vector<std::string> figlet(const std::string& font, const std::string& text) {
-  std::vector<std::string> lines;
-  std::string command = "figlet -w 1000 -f " + font + " " + text + " 2>/dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return lines;
-  char buffer[1100];
-  while (std::fgets(buffer, sizeof buffer, p)) {
-    std::string line(buffer);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    lines.push_back(line);
-  }
-  if (pclose(p) != 0) lines.clear();
-  return lines;
+  return support::command_lines("figlet -w 1000 -f " + font + " " + text + " 2>/dev/null");
 }
 
 class BigLettersWindow : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include "letters/big_letters.h"
 #include "letters/font_files.h"
+#include "tests/support/command_lines.h"
 #include "vga/cp437_text.h"
 
 namespace {
@@ -28,22 +29,9 @@ std::string shell_quoted(const std::string& s) {
 // The program's standard output, its lines with trailing blanks taken off;
 // empty lines at the end dropped.
 std::vector<std::string> output_lines(const std::string& command) {
-  std::vector<std::string> lines;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return lines;
-  std::string all;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) all.append(buffer, n);
-  pclose(p);
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find('\n', at);
-    if (end == std::string::npos) end = all.size();
-    std::string line = all.substr(at, end - at);
+  std::vector<std::string> lines = support::command_lines(command);
+  for (std::string& line : lines) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(line);
-    at = end + 1;
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
