@@ -378,10 +378,10 @@ TEST(TerminalHostPixels, ASuspendEndsPixelReportsAndTheContinueSetsThemAgain) {
   ASSERT_NE(back, std::string::npos) << "pixel reports ended before the rest is given back";
 
   kill(job, SIGCONT);
-  at = expect_output(c, term::tty::kTakeOver, back);
-  ASSERT_NE(at, std::string::npos);
-  // Set again right after the takeover; cells until the terminal says so.
-  EXPECT_EQ(c.screen.compare(at, kPixelsOn.size(), kPixelsOn), 0);
+  // Set again right after the takeover (two writes, so waited for together);
+  // cells until the terminal says so.
+  at = expect_output(c, std::string(term::tty::kTakeOver) + std::string(kPixelsOn), back);
+  ASSERT_NE(at, std::string::npos) << "pixel reports set again right after the takeover";
   type(c, "\x1b[<0;12;3M");
   EXPECT_EQ(next_report(c), "1,88,16");
   type(c, "\x1b[?1016;1$y\x1b[<0;100;42M");
