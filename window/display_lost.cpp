@@ -41,10 +41,6 @@ int on_x_io_error(void*) {
   end_run_without_display();
 }
 
-// A failed request leaves the connection sound. SDL sends its wake-up on a
-// connection of its own, so the server may take the window's closing first.
-int on_x_request_error(void*, void*) { return 0; }
-
 const char* display_name() {
   for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
     const char* value = std::getenv(variable);
@@ -59,10 +55,6 @@ void end_run_when_x_breaks() {
   using IoErrorHandler = int (*)(void*);
   IoErrorHandler (*set_handler)(IoErrorHandler) = nullptr;
   if (resolve("libX11.so.6", "XSetIOErrorHandler", set_handler)) set_handler(on_x_io_error);
-  // SDL's own checks set their handler for a call and then put this back.
-  using ErrorHandler = int (*)(void*, void*);
-  ErrorHandler (*set_error_handler)(ErrorHandler) = nullptr;
-  if (resolve("libX11.so.6", "XSetErrorHandler", set_error_handler)) set_error_handler(on_x_request_error);
 }
 
 bool wayland_connection_failed(SDL_Window* window) {

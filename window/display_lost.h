@@ -12,10 +12,7 @@ namespace window {
 constexpr int kDisplayLostStatus = 3;
 
 // From now on a broken X connection ends the run (SDL's X driver is up:
-// the X library is loaded). A request that merely failed, such as SDL's
-// wake-up sent to the window just closed, is passed over: Xlib's own answer
-// would print and exit with status 1, the document unsaved. Call it in the
-// main flow.
+// the X library is loaded). Call it in the main flow.
 void end_run_when_x_breaks();
 
 // Whether the Wayland connection under this window has failed (false for

@@ -15,6 +15,7 @@
 #include "window/display_lost.h"
 #include "window/sdl_video.h"
 #include "window/signal_wake.h"
+#include "window/x_request_errors.h"
 #include "window/window_title.h"
 
 namespace window {
@@ -70,6 +71,7 @@ bool WindowHost::start_video(std::string& why) {
   sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // An X display alone: the X server it names, and no other driver's try.
   if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) sdl.SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  pass_over_refused_x_requests();
   if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* display = std::getenv("DISPLAY");
     why = std::string("the display ") + (display && *display ? std::string(display) + " " : "") +

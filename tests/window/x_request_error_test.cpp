@@ -1,7 +1,8 @@
 // A request the X server refuses (a window already gone, as SDL's wake-up
-// sent on its second connection can find) leaves the run going: Xlib's own
-// answer would print and end the process with status 1, the document unsaved.
-// In a child of its own, on an Xvfb of the test's own.
+// sent on its second connection can find) leaves the run going, whether the
+// refusal is read at once or only as SDL closes its connections at the end
+// and puts back the handler it found: Xlib's own answer would print and end
+// the process with status 1. In a child of its own, on an Xvfb of its own.
 #include <gtest/gtest.h>
 
 // Ours first: X's headers, under SDL_syswm.h, define words such as None.
@@ -23,7 +24,11 @@ namespace {
 // The child's steps; its exit status says how far it got.
 enum : int { kWentOn = 0, kNoVideo = 10, kNoWindow, kNoDisplayInfo, kNoXlib };
 
-int send_to_a_window_that_is_gone() {
+// Where the refusal is read: at once, or only as SDL closes its connections
+// at the end, as it is for its wake-up.
+enum class ReadAt { Sync, VideoEnd };
+
+int send_to_a_window_that_is_gone(ReadAt read_at) {
   std::string why;
   if (!window::WindowHost::start_video(why)) return kNoVideo;
   SDL_Window* w = SDL_CreateWindow("x", 0, 0, 64, 32, 0);
@@ -35,9 +40,11 @@ int send_to_a_window_that_is_gone() {
   if (!x11) return kNoXlib;
   using SendEvent = int (*)(void*, unsigned long, int, long, void*);
   using Sync = int (*)(void*, int);
+  using Flush = int (*)(void*);
   auto send = reinterpret_cast<SendEvent>(dlsym(x11, "XSendEvent"));
   auto sync = reinterpret_cast<Sync>(dlsym(x11, "XSync"));
-  if (!send || !sync) return kNoXlib;
+  auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+  if (!send || !sync || !flush) return kNoXlib;
   // A message as SDL's wake-up is (Xlib copies an XEvent of 24 longs), to a
   // window closed a moment ago: here one that never was.
   union {
@@ -47,14 +54,22 @@ int send_to_a_window_that_is_gone() {
   event.message.type = ClientMessage;
   event.message.format = 8;
   send(info.info.x11.display, info.info.x11.window + 0x1000, 0, 0, &event);
-  sync(info.info.x11.display, 0);
-  // The window is still there to draw in.
-  SDL_SetWindowTitle(w, "still here");
-  sync(info.info.x11.display, 0);
+  if (read_at == ReadAt::Sync) {
+    sync(info.info.x11.display, 0);
+    // The window is still there to draw in.
+    SDL_SetWindowTitle(w, "still here");
+    sync(info.info.x11.display, 0);
+  } else {
+    flush(info.info.x11.display);
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   return kWentOn;
 }
 
-TEST(XRequestErrors, ARefusedRequestLeavesTheRunGoing) {
+class XRequestErrors : public ::testing::TestWithParam<ReadAt> {};
+
+TEST_P(XRequestErrors, ARefusedRequestLeavesTheRunGoing) {
   std::string missing;
   if (!xtest::tools_present(missing)) GTEST_SKIP() << "needs " << missing;
   xtest::XServer server;
@@ -71,7 +86,7 @@ TEST(XRequestErrors, ARefusedRequestLeavesTheRunGoing) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("WAYLAND_DISPLAY");
-    _exit(send_to_a_window_that_is_gone());
+    _exit(send_to_a_window_that_is_gone(GetParam()));
   }
   close(err[1]);
   std::string said;
@@ -84,5 +99,8 @@ TEST(XRequestErrors, ARefusedRequestLeavesTheRunGoing) {
   EXPECT_EQ(WEXITSTATUS(status), kWentOn) << said;
   EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, XRequestErrors, ::testing::Values(ReadAt::Sync, ReadAt::VideoEnd),
+                         [](const auto& c) { return c.param == ReadAt::Sync ? "AtOnce" : "AsTheVideoEnds"; });
 
 }  // namespace
