@@ -13,7 +13,9 @@ Pass HandOverPass::run(InputSource& source) {
     HandOver result = source.give(event);
     if (result == HandOver::Taken) {
       pass = Pass::Handed;
-      if (event.kind != InputEvent::Kind::Key && source.pending()) return Pass::Stop;
+      // The program polls the mouse: it looks before anything more is
+      // taken, also what reaches the host later in this wait.
+      if (event.kind != InputEvent::Kind::Key) return Pass::Stop;
     } else if (result == HandOver::KeyboardFull && pass == Pass::Handed) {
       held_ = event;
       holding_ = true;

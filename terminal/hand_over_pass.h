@@ -1,6 +1,7 @@
 // How a host hands its input to pc in a wait. Every key goes at once, but
 // the program polls the mouse, so it sees each move, press and release on a
-// pass of its own, in order, even when they came together. A key that finds
+// pass of its own, in order, even when they came together or one after the
+// other within a wait: a mouse event ends the wait. A key that finds
 // the keyboard buffer full after other input was handed over is held for the
 // next wait; one that finds it full with nothing handed over since the last
 // wait is lost, as on a PC: keeping it would leave a program that waits for

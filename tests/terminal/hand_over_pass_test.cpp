@@ -59,9 +59,10 @@ TEST_F(HandOverPass, KeysGoTogetherAndEachMouseEventHasAPassOfItsOwn) {
   } cases[] = {
       {"nothing", {}, {Pass::Nothing}, {0}},
       {"keys alone", {a, b, a}, {Pass::Handed}, {0}},
-      {"keys, then a move", {a, b, move}, {Pass::Handed}, {0}},
+      {"keys, then a move", {a, b, move}, {Pass::Stop}, {0}},
+      {"a move alone: the wait ends with it", {move}, {Pass::Stop}, {0}},
       {"a move, then keys", {move, a, b}, {Pass::Stop, Pass::Handed}, {2, 0}},
-      {"a move and a press", {move, press}, {Pass::Stop, Pass::Handed}, {1, 0}},
+      {"a move and a press", {move, press}, {Pass::Stop, Pass::Stop}, {1, 0}},
       {"a key, a press, a key", {a, press, b}, {Pass::Stop, Pass::Handed}, {1, 0}},
       {"the middle button alone", {middle}, {Pass::Nothing}, {0}},
       {"the middle button moves nothing and waits for no pass", {middle, a}, {Pass::Handed}, {0}},
@@ -101,8 +102,8 @@ TEST_F(HandOverPass, AKeyThatFindsTheBufferFullWithNothingBeforeItIsLost) {
   const InputEvent press = events::mouse(Kind::MousePress, MouseButton::Left, 2, 2);
   Queue queue({events::key(0x3062), events::key(0x3063), press});
   term::HandOverPass pass;
-  // The program waiting for the mouse still sees the press.
-  EXPECT_EQ(pass.run(queue), Pass::Handed);
+  // The program waiting for the mouse still sees the press, at once.
+  EXPECT_EQ(pass.run(queue), Pass::Stop);
   EXPECT_FALSE(pass.holding());
   EXPECT_EQ(queue.left(), 0u);
   EXPECT_EQ(mouse_pc::mouse().held, 1);

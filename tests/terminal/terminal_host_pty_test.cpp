@@ -312,6 +312,33 @@ TEST(TerminalHostPty, InputArrivingTogetherIsHandedOverInOneWait) {
   finish(c);
 }
 
+// A drag whose release reaches the terminal while the program still works
+// on its press: the move the press came with gets a wait of its own, then
+// the release. Taking both in one wait would lose the held pointer's move.
+TEST(TerminalHostPty, AReleaseArrivingWhileAMoveIsHandedWaitsForTheNextWait) {
+  Child c;
+  start(c, 80, 25, [] {
+    boot();
+    install_mouse();
+    host().draw(pc::video);
+    for (int round = 0; round < 3; ++round) {
+      host().wait(-1);
+      say(mouse_state());
+      // The program at work: what the terminal sends meanwhile is there
+      // when the next wait begins.
+      usleep(150'000);
+    }
+  });
+  ASSERT_NE(expect_output(c, "A"), std::string::npos);
+  // The press, and the pointer dragged 20 cells on, in one write.
+  type(c, "\x1b[<0;10;17M\x1b[<32;30;17M");
+  EXPECT_EQ(next_report(c), "1,72,128");
+  type(c, "\x1b[<0;30;17m");
+  EXPECT_EQ(next_report(c), "1,232,128") << "the move seen with the button held";
+  EXPECT_EQ(next_report(c), "0,232,128");
+  finish(c);
+}
+
 TEST(TerminalHostPty, AFullKeyboardBufferLosesNothingTheProgramTakesInTime) {
   Child c;
   start(c, 80, 25, [] {
