@@ -58,6 +58,14 @@ class XEditorTest : public ::testing::Test {
     return id;
   }
 
+  // Why start() found no window: whether the editor still runs, and what
+  // it said.
+  std::string no_window() {
+    const int status = program_ ? program_->wait_exit(std::chrono::milliseconds(0)) : -1;
+    return "no window; the editor " + (status < 0 ? std::string("still runs") : "ended with " + std::to_string(status)) +
+           "; it said: " + said();
+  }
+
   // What the editor wrote to standard error.
   std::string said() const {
     std::ifstream f(dir_ / "stderr.txt");

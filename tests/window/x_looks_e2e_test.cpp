@@ -134,7 +134,7 @@ const CellSet kAsideAfter{{70, 20}, {1, 1}, {80, 25}};
 
 TEST_F(XLooks, F11FillsTheDisplayCentredAndGivesTheWindowBackAsItWas) {
   const std::string id = start({"--scale", "1"});
-  ASSERT_FALSE(id.empty()) << "no window";
+  ASSERT_FALSE(id.empty()) << no_window();
   x({"xdotool", "mousemove", "--window", id, std::to_string(69 * 9 + 4), std::to_string(19 * 16 + 8)});
   x({"xdotool", "key", "space"});
   const Screen screen = test_screen();
@@ -171,7 +171,7 @@ TEST_F(XLooks, F11FillsTheDisplayCentredAndGivesTheWindowBackAsItWas) {
 
 TEST_F(XLooks, F10StepsTheLookAndTheStripNamesIt) {
   const std::string id = start({"--scale", "1", "--look", "helion"});
-  ASSERT_FALSE(id.empty()) << "no window";
+  ASSERT_FALSE(id.empty()) << no_window();
   x({"xdotool", "mousemove", "--window", id, std::to_string(69 * 9 + 4), std::to_string(19 * 16 + 8)});
   x({"xdotool", "key", "space"});
   const Screen screen = test_screen();

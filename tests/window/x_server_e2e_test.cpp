@@ -108,7 +108,7 @@ class XServerWindow : public xtest::XEditorTest {
 TEST_F(XServerWindow, ShowsTheScreenPixelExactTypesSavesPaintsIdlesAndQuits) {
   const Screen original = test_screen();
   const std::string id = start(original);
-  ASSERT_FALSE(id.empty()) << "no window";
+  ASSERT_FALSE(id.empty()) << no_window();
   EXPECT_EQ(x({"xdotool", "getwindowname", id}), "VELLUMIX - pic.bin\n");
 
   // The window's scale: the largest that fits 1920x1080 is 2.
@@ -171,7 +171,7 @@ TEST_F(XServerWindow, ShowsTheScreenPixelExactTypesSavesPaintsIdlesAndQuits) {
 
 TEST_F(XServerWindow, ATerminateSignalLeavesTheChangedDocumentInACopy) {
   const std::string id = start(test_screen());
-  ASSERT_FALSE(id.empty()) << "no window";
+  ASSERT_FALSE(id.empty()) << no_window();
   point_at(id, 2, 70, 20);
   x({"xdotool", "key", "space"});
   x({"xdotool", "type", "Q"});
@@ -212,7 +212,7 @@ bool strip_shows_text_mode(const xtest::Image& img) {
 TEST_F(XServerWindow, TheStripUnderThePictureAndF12HidesAndShowsIt) {
   const Screen original = test_screen();
   const std::string id = start(original, {"--scale", "1"});
-  ASSERT_FALSE(id.empty()) << "no window";
+  ASSERT_FALSE(id.empty()) << no_window();
   x({"xdotool", "mousemove", "--window", id, std::to_string(69 * 9 + 4), std::to_string(19 * 16 + 8)});
   x({"xdotool", "key", "space"});
   const CellSet aside{{70, 20}, {1, 1}};  // the pointer, the text cursor
@@ -266,7 +266,7 @@ Screen painting_screen() {
 // then saved, and the file read back.
 TEST_F(XServerWindow, EveryPaintingToolThroughTheXServer) {
   const std::string id = start(painting_screen(), {"--scale", "2"});
-  ASSERT_FALSE(id.empty()) << "no window";
+  ASSERT_FALSE(id.empty()) << no_window();
   const int scale = 2;
   auto at = [&](int col, int row, int y_in_cell = 8) {
     x({"xdotool", "mousemove", "--window", id, std::to_string(((col - 1) * 9 + 4) * scale),
@@ -379,7 +379,7 @@ class DisplayLoss : public XServerWindow, public ::testing::WithParamInterface<L
 TEST_P(DisplayLoss, EndsAtOnceWithTheCopyAndItsOwnStatus) {
   const LossCase& c = GetParam();
   const std::string id = start(test_screen());
-  ASSERT_FALSE(id.empty()) << "no window";
+  ASSERT_FALSE(id.empty()) << no_window();
   if (c.typed) {
     type_q(id);
   } else {
@@ -422,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayLoss, ::testing::ValuesIn(kLosses),
 // standard error, and no box or helper process left waiting for a click.
 TEST_F(XServerWindow, ABreakEndsAtOnceWithTheCopyAndNothingLeft) {
   const std::string id = start(test_screen());
-  ASSERT_FALSE(id.empty()) << "no window";
+  ASSERT_FALSE(id.empty()) << no_window();
   type_q(id);
   kill(program_->pid(), SIGINT);
   EXPECT_EQ(program_->wait_exit(2s), 0) << said();
