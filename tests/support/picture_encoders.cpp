@@ -27,6 +27,18 @@ Rgba solid(int width, int height, uint32_t rgb, uint8_t alpha) {
   return p;
 }
 
+Rgba banded() {
+  Rgba p = solid(320, 200, 0x202020);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      uint8_t* px = p.at(x, y);
+      px[0] = static_cast<uint8_t>(x * 255 / 319);
+      px[1] = static_cast<uint8_t>(y * 255 / 199);
+      if (x / 2 == y || (x - 100) * (x - 100) + (y - 80) * (y - 80) < 900) px[2] = 255;
+    }
+  return p;
+}
+
 Rgba drawn_screen(const uint8_t* screen, int cell_width) {
   vga::RasterOptions o;
   o.cell_width = cell_width;

@@ -16,6 +16,9 @@ struct Rgba {
 };
 
 Rgba solid(int width, int height, uint32_t rgb, uint8_t alpha = 255);
+// A picture with something in it, 320x200: red rising to the right, green
+// downwards, blue on a diagonal and in a disc.
+Rgba banded();
 // The screen as the rasteriser draws it (cell width 8 or 9), opaque.
 Rgba drawn_screen(const uint8_t* screen, int cell_width);
 

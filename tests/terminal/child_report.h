@@ -49,4 +49,15 @@ inline bool pump(int fd, std::string& into, int ms, const std::function<bool()>&
   return true;
 }
 
+// The next line the child reported on fd (buffered in lines), without its
+// newline; "(no report)" when none came within ms.
+inline std::string next_line(int fd, std::string& lines, int ms) {
+  pump(fd, lines, ms, [&] { return lines.find('\n') != std::string::npos; });
+  size_t nl = lines.find('\n');
+  if (nl == std::string::npos) return "(no report)";
+  std::string line = lines.substr(0, nl);
+  lines.erase(0, nl + 1);
+  return line;
+}
+
 }  // namespace child_report

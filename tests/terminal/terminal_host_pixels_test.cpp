@@ -144,14 +144,8 @@ size_t expect_output(Child& c, std::string_view needle, size_t from) {
   return at == std::string::npos ? at : at + needle.size();
 }
 
-std::string next_report(Child& c) {
-  pump(c.report, c.reports, kTimeoutMs, [&] { return c.reports.find('\n') != std::string::npos; });
-  size_t nl = c.reports.find('\n');
-  if (nl == std::string::npos) return "(no report)";
-  std::string line = c.reports.substr(0, nl);
-  c.reports.erase(0, nl + 1);
-  return line;
-}
+// The child's next report line.
+std::string next_report(Child& c) { return child_report::next_line(c.report, c.reports, kTimeoutMs); }
 
 void type(Child& c, std::string_view bytes) {
   ASSERT_EQ(write(c.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));

@@ -147,14 +147,7 @@ size_t expect_output(Child& c, std::string_view needle, size_t from = 0) {
 }
 
 // The child's next report line.
-std::string next_report(Child& c) {
-  pump(c.report, c.reports, kTimeoutMs, [&] { return c.reports.find('\n') != std::string::npos; });
-  size_t nl = c.reports.find('\n');
-  if (nl == std::string::npos) return "(no report)";
-  std::string line = c.reports.substr(0, nl);
-  c.reports.erase(0, nl + 1);
-  return line;
-}
+std::string next_report(Child& c) { return child_report::next_line(c.report, c.reports, kTimeoutMs); }
 
 // Output that arrives within ms (the terminal is read meanwhile).
 std::string output_during(Child& c, int ms) {

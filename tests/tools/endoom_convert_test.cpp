@@ -15,17 +15,7 @@
 namespace tools_test {
 namespace {
 
-support::Rgba banded() {
-  support::Rgba p = support::solid(320, 200, 0x202020);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) {
-      uint8_t* px = p.at(x, y);
-      px[0] = static_cast<uint8_t>(x * 255 / 319);
-      px[1] = static_cast<uint8_t>(y * 255 / 199);
-      if (x / 2 == y || (x - 100) * (x - 100) + (y - 80) * (y - 80) < 900) px[2] = 255;
-    }
-  return p;
-}
+using support::banded;
 
 Bytes conversion(const Bytes& file, const picture::ConvertOptions& o, int columns = 80, int rows = 25) {
   picture::Converted c = picture::convert_picture_file(file.data(), file.size(), columns, rows, o);

@@ -20,18 +20,7 @@ using namespace editing;
 
 namespace {
 
-// A picture with something in it: bands of colour and a diagonal.
-support::Rgba banded() {
-  support::Rgba p = support::solid(320, 200, 0x202020);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) {
-      uint8_t* px = p.at(x, y);
-      px[0] = static_cast<uint8_t>(x * 255 / 319);
-      px[1] = static_cast<uint8_t>(y * 255 / 199);
-      if (x / 2 == y) px[2] = 255;
-    }
-  return p;
-}
+using support::banded;
 
 Screen converted_by_default(const Screen& file) {
   picture::Converted c = picture::convert_picture_file(file.data(), file.size(), 80, 25, {});
