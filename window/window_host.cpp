@@ -200,7 +200,7 @@ void WindowHost::present() {
     vga::RasterOptions strip_options = options;
     strip_options.cursor_shown = false;
     render_row(strip, strip_options, 0, strip_span);
-    rects[count++] = put_strip_row(strip_span, placement_.strip_y());
+    rects[count++] = put_row_at(strip_span, placement_.strip_y());
   }
   if (whole) {
     sdl.UpdateWindowSurface(window_);
@@ -218,7 +218,7 @@ void WindowHost::render_row(const uint8_t* cells, const vga::RasterOptions& opti
   }
 }
 
-SDL_Rect WindowHost::put_strip_row(const RowSpan& span, int y) {
+SDL_Rect WindowHost::put_row_at(const RowSpan& span, int y) {
   const int cell_w = look_->cell_width * placement_.scale, cell_h = kCellHeight * placement_.scale;
   SDL_Rect from{span.first * cell_w, 0, (span.last - span.first + 1) * cell_w, cell_h};
   SDL_Rect to{placement_.x + from.x, y, from.w, from.h};
@@ -230,7 +230,7 @@ SDL_Rect WindowHost::put_picture_row(const RowSpan& span, int row) {
   const int cell_w = look_->cell_width * placement_.scale, cell_h = kCellHeight * placement_.scale;
   const Placement& p = placement_;
   const int raster_top = row * cell_h;
-  if (p.frame.height == p.frame.raster_height) return put_strip_row(span, p.y + raster_top);
+  if (p.frame.height == p.frame.raster_height) return put_row_at(span, p.y + raster_top);
   // Shown rows [first, end) repeat the cell row's drawn rows: the first
   // shown row whose drawn row is at or past the top, as raster_row rounds.
   const long long shown = p.height(), drawn = static_cast<long long>(p.frame.raster_height) * p.scale;

@@ -102,9 +102,10 @@ class WindowHost : public pc::Host, term::InputSource, term::signals::Actions {
   // a screen of its row 0) into the row surface.
   void render_row(const uint8_t* cells, const vga::RasterOptions& options, int row, const RowSpan& span);
   // The row surface's cells onto the window: at pixel row y as they are
-  // (the strip), or as the picture's cell row `row` through the aspect's
-  // stretch; returns the window's rectangle.
-  SDL_Rect put_strip_row(const RowSpan& span, int y);
+  // (the strip, or a picture row where nothing is stretched), or as the
+  // picture's cell row `row` through the aspect's stretch; returns the
+  // window's rectangle.
+  SDL_Rect put_row_at(const RowSpan& span, int y);
   SDL_Rect put_picture_row(const RowSpan& span, int row);
   void paste_clipboard();
 
